@@ -1,0 +1,108 @@
+/*
+ * backend.h: the small interface between the platform layer (kernel/, user/,
+ * gdi/) and the native system.  Two backends implement it: x11/ for the
+ * product and headless/ for the tests and tools.  The layer above never sees
+ * a native type; a window is named by its NativeId, which is also its HWND.
+ */
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win32.h"
+
+namespace platform {
+
+using NativeId = uintptr_t;  // 0 is never a window
+
+// What the layer asks of a new native window.
+struct NativeWindowSpec {
+  NativeId parent = 0;     // 0: a top-level window; else a child of this (possibly foreign) window
+  NativeId owner = 0;      // a dialog's owner (WM_TRANSIENT_FOR on X11), or 0
+  int x = 0, y = 0, width = 0, height = 0;  // client area, relative to the parent's client area
+  const char* className = "";  // WM_CLASS on X11
+  const char* title = "";      // UTF-8; WM_NAME and _NET_WM_NAME on X11
+  bool saverFullScreen = false;  // WS_EX_TOPMOST popup: covers the screen, on top, grabs input
+  bool dialog = false;           // a captioned dialog frame without a close box
+  bool visible = true;
+};
+
+// Pixels handed to present(): 32-bit words 0x00RRGGBB, or 8-bit indices into
+// the realised system palette on an 8-bit display.
+struct PixelSpan {
+  const void* pixels = nullptr;
+  int strideBytes = 0;
+  int bytesPerPixel = 4;  // 4 or 1
+  int width = 0, height = 0;
+};
+
+// The layer's side: the backend turns native events into these calls.
+class EventSink {
+ public:
+  virtual ~EventSink() = default;
+  // An input message for one of our windows (keyboard goes to the top-level
+  // window; the layer routes it on to the focus window).
+  virtual void input(NativeId window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  // A part of a window needs painting (Expose); null rect means all of it.
+  virtual void invalidate(NativeId window, const RECT* rect) = 0;
+  // A window, ours or foreign, has gone: its windows of ours are destroyed.
+  virtual void vanished(NativeId window) = 0;
+  // The system resumed from suspend.
+  virtual void resumed() = 0;
+  // The window manager asks a top-level window of ours to close (WM_CLOSE).
+  virtual void closeRequested(NativeId window) = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Clock and system.
+  virtual DWORD tickCount() = 0;                  // milliseconds, wrapping at 2^32
+  virtual void localTime(SYSTEMTIME* time) = 0;
+  virtual void sleep(DWORD milliseconds) = 0;     // the headless clock just moves on
+  virtual bool isWin9xFamily() = 0;               // only the simulator can say yes
+  virtual void beep() = 0;
+
+  // Screen.
+  virtual RECT screenRect() = 0;
+  virtual int bitsPerPixel() = 0;  // 8 on a PseudoColor display; 32 otherwise
+  // Loads the 256-entry system palette into the display (8-bit only); false on failure.
+  virtual bool setSystemPalette(const PALETTEENTRY* entries, int count) = 0;
+
+  // Windows.
+  virtual NativeId createWindow(const NativeWindowSpec& spec) = 0;  // 0 on failure
+  virtual void destroyWindow(NativeId window) = 0;
+  virtual bool windowExists(NativeId window) = 0;     // ours or another client's
+  virtual bool clientRect(NativeId window, RECT* rect) = 0;  // (0, 0, w, h)
+  virtual bool windowRect(NativeId window, RECT* rect) = 0;  // screen coordinates
+  virtual void showWindow(NativeId window, bool visible) = 0;
+  virtual void setTitle(NativeId window, const char* utf8) = 0;
+  virtual NativeId findWindow(const char* className, const char* title) = 0;  // any client's
+  virtual bool raiseWindow(NativeId window) = 0;
+  virtual NativeId foregroundWindow() = 0;
+
+  // Waits until a native event arrives or the tick count reaches deadline
+  // (when hasDeadline), and reports what arrived to sink.  Never busy-waits.
+  virtual void waitEvents(bool hasDeadline, DWORD deadline, EventSink& sink) = 0;
+  // Reports already pending events without waiting.
+  virtual void pollEvents(EventSink& sink) = 0;
+
+  // Output.
+  virtual void present(NativeId window, int x, int y, const PixelSpan& span) = 0;
+  virtual void flush() = 0;
+
+  // Pointer.
+  virtual POINT cursorPos() = 0;
+  virtual void setCursorVisible(NativeId window, bool visible) = 0;
+
+  // Called once by ExitProcess before the process ends.
+  virtual void shutdown() = 0;
+};
+
+// The backend in use.  The first call without an installed one makes the
+// product backend (X11).
+Backend& CurrentBackend();
+// Installs a backend (the headless simulator); the layer takes ownership.
+void InstallBackend(Backend* backend);
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+/*
+ * internal.h: what the parts of the platform layer (kernel/, user/, gdi/)
+ * ask of one another.  The saver never includes it; tests and tools may.
+ */
+#pragma once
+
+#include "platform/backend/backend.h"
+#include "platform/win32.h"
+
+namespace platform {
+
+/* kernel/ */
+void SetCommandLineFromArgs(int argc, char** argv);  // what GetCommandLineA returns
+// A stand-in module for LoadLibraryA / GetModuleHandleA (tests only; Linux has none).
+struct ModuleExport {
+  const char* name;
+  FARPROC proc;
+};
+HMODULE RegisterModule(const char* name, const ModuleExport* exports, int count);
+void UnregisterAllModules();
+int ModuleLoadCount(const char* name);  // LoadLibraryA minus FreeLibrary so far
+// The in-memory registry (empty on Linux).
+void SetRegistryValue(const char* key, const char* name, const void* data, DWORD size);
+void ClearRegistry();
+// One embedded resource; the table is generated from resources/brovelin.rc.
+struct ResourceEntry {
+  uint16_t type;  // RT_BITMAP 2, RT_GROUP_ICON 14, RT_ICON 3, RT_DIALOG 5
+  uint16_t id;
+  uint16_t language;
+  const unsigned char* data;
+  uint32_t size;
+};
+extern const ResourceEntry kResourceTable[];
+extern const int kResourceCount;
+
+/* user/ */
+void ResetUserState();  // forgets every window, class, timer and queued message (tests)
+LRESULT DeliverMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+bool IsOwnWindow(HWND window);
+WNDPROC WindowProcOf(HWND window);
+void SetWindowProc(HWND window, WNDPROC proc);  // the dialog manager's controls
+int CursorDisplayCount();
+
+/* gdi/ */
+HDC WindowDc(HWND window);           // the window's own DC, made on first use
+void ForgetWindowDc(HWND window);    // frees it when the window is destroyed
+int LiveGdiObjectCount();            // DCs, bitmaps, brushes, pens, palettes, fonts not deleted
+void ResetGdiState();                // tests
+
+}  // namespace platform
