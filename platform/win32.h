@@ -553,6 +553,9 @@ LONG UnhandledExceptionFilter(EXCEPTION_POINTERS* info);  // handles every fatal
 int RunGuarded(int (*body)(void* context), void* context, void (*onFault)(void* context),
                int faultResult);
 
+/* The GUI entry point that the layer's start-up code calls (the host defines it). */
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+
 /* ---- USER32: classes, windows, messages -------------------------------- */
 
 ATOM RegisterClassA(const WNDCLASSA* wc);  // 0 when the name is taken or the class is invalid

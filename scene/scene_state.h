@@ -1,0 +1,48 @@
+/*
+ * scene_state.h: the clock scene's process-wide record.  A process creates one
+ * saver window, so the scene is set up once and torn down once; everything
+ * the frames draw with lives here from window creation to destruction.
+ */
+#pragma once
+
+#include "platform/win32.h"
+
+// A memory DC compatible with the window, the bitmap selected into it for the
+// scene's whole life, and the bitmap the DC held when it was made.
+struct DrawingSurface {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ initialBitmap = nullptr;
+};
+
+struct DriftPhases {
+  double xRatePhase = 0, yRatePhase = 0, xPhase = 0, yPhase = 0;
+};
+
+struct SceneState {
+  BYTE hexagonalHands = 1;
+  BYTE ballsEnabled = 1;
+
+  DrawingSurface faceSurface, maskSurface, ballSheetSurface, squareSurface;
+
+  BYTE paletteMode = 0;
+  HPALETTE palette = nullptr;
+
+  HDC windowSurface = nullptr;
+  LONG clientWidth = 0, clientHeight = 0;
+  UINT_PTR frameTimerId = 0;
+  DWORD lastFrameTick = 0;
+
+  HBRUSH hourBrush = nullptr, minuteBrush = nullptr, secondBrush = nullptr;
+  HPEN hourPen = nullptr, minutePen = nullptr, secondPen = nullptr;
+
+  POINT handPoints[3][7] = {};
+  float ringAngles[8] = {};
+  double ringRadiusScale = 5.0;
+  double ringRadiusStep = -0.000199;
+  DriftPhases driftPhases;
+};
+
+extern SceneState sceneState;
+
+inline int SquareSize() { return sceneState.ballsEnabled ? 326 : 226; }
