@@ -1,0 +1,104 @@
+/*
+ * saver_host.h: the host's own routines: start-up and switch decoding, the
+ * saver window, the decision behind the default processing, and the password
+ * hooks.  The scene and the dialog need only host_state.h; this header is for
+ * the host's files and its tests.
+ */
+#pragma once
+
+#include "host/host_state.h"
+
+/* ---- Start-up and mode selection ---------------------------------------- */
+
+// Who owns the dialog, or parents the window, that a mode opens.
+enum class OwnerRule {
+  None,                // no owner at all (empty text, full screen)
+  NumberOrForeground,  // the number if it names a window, else the foreground window
+  NumberOnly,          // the number if it names a window, else the mode is refused
+};
+
+// What the argument text asks for.  recognised false: refused, exit code -1.
+struct SwitchChoice {
+  bool recognised = false;
+  SaverMode mode = SaverMode::Configure;
+  DWORD windowNumber = 0;
+  OwnerRule owner = OwnerRule::None;
+};
+
+constexpr int kRefusedExitCode = -1;
+// A fault caught by the guard ends the process like a refused start.
+constexpr int kFaultExitCode = -1;
+// No saver window could be registered or created, so no quit code exists.
+constexpr int kNoWindowExitCode = -1;
+
+// The saver's own path at the start of the command line, stepped over.
+LPCSTR SkipSaverPath(LPCSTR commandLine);
+// Every byte 0x01..0x20 stepped over.
+LPCSTR SkipBlanks(LPCSTR text);
+// Decodes the switch; pure, so the grammar can be tested as a table.
+SwitchChoice DecodeSwitch(LPCSTR text, bool isWin9xFamily);
+// Decimal digits at text read as a window number, wrapping modulo 2^32.
+DWORD ParseWindowHandle(LPCSTR text);
+
+// Stores the instance, detects the family and runs the switch's mode.
+int SaverMain(HINSTANCE instance, LPSTR argumentText);
+// The owner or parent a choice names right now (IsWindow, GetForegroundWindow).
+HWND ResolveOwner(const SwitchChoice& choice);
+int ShowConfigDialog(HWND owner);
+bool RegisterDialogClassesHook(HINSTANCE instance);
+
+// An export of a module as the entry type the caller expects, or null.  The
+// cast goes through the generic function type, which converts to any other.
+template <typename Proc>
+Proc ExportOf(HMODULE module, LPCSTR name) {
+  return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+// Puts every field of hostState back to its value at process start (tests).
+void ResetHostState();
+
+/* ---- Saver window ------------------------------------------------------- */
+
+constexpr const char* kSaverClassName = "WindowsScreenSaverClass";
+constexpr const char* kFullScreenTitle = "Screen Saver";
+constexpr const char* kPreviewTitle = "Preview";
+
+int RunSaverWindow(HWND parent);
+LRESULT HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* ---- Closing on user activity ------------------------------------------- */
+
+// What DefaultSaverProc does with one message, decided from the host's state,
+// the message and the cursor's position alone.
+struct SaverAction {
+  enum class Then {
+    Default,      // DefWindowProcA's result
+    Value,        // return value, no default processing
+    AskPassword,  // CheckPasswordOnClose decides between default and a refusal
+    RunVerifier,  // the verifier's answer to WM_APP
+  };
+  bool postClose = false;      // post WM_CLOSE to the window itself
+  bool hideCursor = false;     // SetCursor(null)
+  bool takeCursorRef = false;  // cursorRef becomes the cursor position
+  Then then = Then::Default;
+  LRESULT value = 0;
+};
+
+SaverAction DecideSaverMessage(const SaverHostState& state, UINT message, WPARAM wParam,
+                               POINT cursor);
+// The mouse has gone further than the threshold from cursorRef (x plus y).
+bool MovedPastThreshold(const SaverHostState& state, POINT cursor);
+
+/* ---- Password hooks (the 9x family only) -------------------------------- */
+
+typedef DWORD (*PwdChangePasswordProc)(LPCSTR provider, HWND owner, DWORD reserved1,
+                                       LPVOID reserved2);
+
+constexpr DWORD kNoCheckYet = 0xFFFFFFFF;
+constexpr DWORD kRecheckDelayMs = 200;
+
+void LoadPasswordVerifier();
+void ReleasePasswordVerifier();
+void SetSaverRunning(bool on);
+bool CheckPasswordOnClose(HWND window);
+void ChangeSaverPassword(HWND owner);
