@@ -1,0 +1,129 @@
+/*
+ * clock_frame.cpp: composes a frame in the square (black, the balls, the
+ * masked face, the hands) and copies it to the window in one transfer.
+ */
+#include "scene/clock_frame.h"
+
+#include "scene/balls_math.h"
+#include "scene/drift_math.h"
+#include "scene/hands_math.h"
+#include "scene/scene_state.h"
+
+namespace {
+
+constexpr int kFaceSize = 226;
+constexpr int kFaceOffset = 50;  // the face's corner in the 326 square
+constexpr int kBallSize = 10;
+
+void ClearSquare() {
+  HDC square = sceneState.squareSurface.dc;
+  SelectObject(square, GetStockObject(BLACK_BRUSH));
+  Rectangle(square, 0, 0, SquareSize(), SquareSize());
+}
+
+void DrawBalls() {
+  const double scale = sceneState.ringRadiusScale;
+  for (int ring = 0; ring < kRingCount; ++ring) {
+    const float angle = sceneState.ringAngles[ring];
+    const float rho = RingRadiusFactor(angle, scale);
+    for (int ball = 0; ball < kBallsPerRing; ++ball) DrawBall(BallAngle(angle, ball), rho, ring);
+  }
+}
+
+void DrawBallLayer() {
+  DrawBalls();
+  StepRingAngles(sceneState.ringAngles, sceneState.ringRadiusScale);
+  StepRingRadiusScale(sceneState.ringRadiusScale, sceneState.ringRadiusStep);
+}
+
+// The mask blackens the face's opaque parts; the face is then ORed in, so the
+// balls show through its black field and hide behind its markings.
+void DrawFaceLayer() {
+  HDC square = sceneState.squareSurface.dc;
+  if (sceneState.ballsEnabled) {
+    BitBlt(square, kFaceOffset, kFaceOffset, kFaceSize, kFaceSize, sceneState.maskSurface.dc, 0,
+           0, SRCAND);
+    BitBlt(square, kFaceOffset, kFaceOffset, kFaceSize, kFaceSize, sceneState.faceSurface.dc, 0,
+           0, SRCPAINT);
+  } else {
+    BitBlt(square, 0, 0, kFaceSize, kFaceSize, sceneState.faceSurface.dc, 0, 0, SRCCOPY);
+  }
+}
+
+void FillHand(HBRUSH brush, HPEN pen, const POINT* points, int count) {
+  HDC square = sceneState.squareSurface.dc;
+  SelectObject(square, brush);
+  SelectObject(square, pen);
+  Polygon(square, points, count);
+}
+
+// Hour first and second last, so the second hand lies on top.
+void DrawHands(const SYSTEMTIME& time) {
+  const bool hex = sceneState.hexagonalHands != 0;
+  const int count = hex ? 7 : 5;
+  const HandAngleSet angles = HandAngles(time.wHour, time.wMinute, time.wSecond);
+  POINT(&points)[3][7] = sceneState.handPoints;
+  RotateHand(points[0], hex ? HexHourHand : QuadHourHand, count, angles.hour);
+  RotateHand(points[1], hex ? HexMinuteHand : QuadMinuteHand, count, angles.minute);
+  RotateHand(points[2], hex ? HexSecondHand : QuadSecondHand, count, angles.second);
+
+  HDC square = sceneState.squareSurface.dc;
+  HGDIOBJ oldBrush = SelectObject(square, sceneState.hourBrush);
+  HGDIOBJ oldPen = SelectObject(square, sceneState.hourPen);
+  Polygon(square, points[0], count);
+  FillHand(sceneState.minuteBrush, sceneState.minutePen, points[1], count);
+  FillHand(sceneState.secondBrush, sceneState.secondPen, points[2], count);
+  SelectObject(square, oldBrush);
+  SelectObject(square, oldPen);
+}
+
+void TransferSquare() {
+  HDC window = sceneState.windowSurface;
+  const int size = SquareSize();
+  if (sceneState.clientWidth >= 320) {
+    StepDriftPhases(sceneState.driftPhases);
+    const POINT at = DriftPosition(sceneState.driftPhases, sceneState.clientWidth,
+                                   sceneState.clientHeight, size);
+    BitBlt(window, at.x, at.y, size, size, sceneState.squareSurface.dc, 0, 0, SRCCOPY);
+    GetPixel(window, 0, 0);  // the value is not wanted; the read flushes the transfer
+  } else {
+    const RECT to = PreviewPlacement(sceneState.clientWidth, sceneState.clientHeight);
+    StretchBlt(window, to.left, to.top, to.right - to.left, to.bottom - to.top,
+               sceneState.squareSurface.dc, 0, 0, size, size, SRCCOPY);
+  }
+}
+
+}  // namespace
+
+void DrawBall(float phi, float rho, int ring) {
+  const POINT at = BallPosition(phi, rho);
+  // Ring 0 shows the dimmest sprite, ring 7 the brightest.
+  BitBlt(sceneState.squareSurface.dc, at.x, at.y, kBallSize, kBallSize,
+         sceneState.ballSheetSurface.dc, 70 - 10 * ring, 0, SRCPAINT);
+}
+
+void ComposeSquare(const SYSTEMTIME& time) {
+  ClearSquare();
+  if (sceneState.ballsEnabled) DrawBallLayer();
+  DrawFaceLayer();
+  DrawHands(time);
+}
+
+void DrawClockFrame(HWND window, FrameKind kind) {
+  PAINTSTRUCT paint;
+  const bool painting = kind == FrameKind::PaintRequest;
+  sceneState.windowSurface = painting ? BeginPaint(window, &paint) : GetDC(window);
+  if (FrameIsDue(GetTickCount(), sceneState.lastFrameTick, sceneState.frameTimerId)) {
+    sceneState.lastFrameTick = GetTickCount();
+    SYSTEMTIME time;
+    GetLocalTime(&time);
+    ComposeSquare(time);
+    TransferSquare();
+  }
+  if (painting) {
+    EndPaint(window, &paint);
+  } else {
+    ReleaseDC(window, sceneState.windowSurface);
+  }
+  if (sceneState.frameTimerId == 0) InvalidateRect(window, nullptr, FALSE);
+}
