@@ -7,6 +7,7 @@
 #include "scene/balls_math.h"
 #include "scene/drift_math.h"
 #include "scene/hands_math.h"
+#include "scene/scene_setup.h"
 #include "scene/scene_state.h"
 
 namespace {
@@ -80,7 +81,7 @@ void DrawHands(const SYSTEMTIME& time) {
 void TransferSquare() {
   HDC window = sceneState.windowSurface;
   const int size = SquareSize();
-  if (sceneState.clientWidth >= 320) {
+  if (IsFullScreenClient(sceneState.clientWidth)) {
     StepDriftPhases(sceneState.driftPhases);
     const POINT at = DriftPosition(sceneState.driftPhases, sceneState.clientWidth,
                                    sceneState.clientHeight, size);
