@@ -16,12 +16,6 @@ constexpr int kFaceSize = 226;
 constexpr int kFaceOffset = 50;  // the face's corner in the 326 square
 constexpr int kBallSize = 10;
 
-void ClearSquare() {
-  HDC square = sceneState.squareSurface.dc;
-  SelectObject(square, GetStockObject(BLACK_BRUSH));
-  Rectangle(square, 0, 0, SquareSize(), SquareSize());
-}
-
 void DrawBalls() {
   const double scale = sceneState.ringRadiusScale;
   for (int ring = 0; ring < kRingCount; ++ring) {
@@ -29,6 +23,21 @@ void DrawBalls() {
     const float rho = RingRadiusFactor(angle, scale);
     for (int ball = 0; ball < kBallsPerRing; ++ball) DrawBall(BallAngle(angle, ball), rho, ring);
   }
+}
+
+void FillHand(HBRUSH brush, HPEN pen, const POINT* points, int count) {
+  HDC square = sceneState.squareSurface.dc;
+  SelectObject(square, brush);
+  SelectObject(square, pen);
+  Polygon(square, points, count);
+}
+
+}  // namespace
+
+void ClearSquare() {
+  HDC square = sceneState.squareSurface.dc;
+  SelectObject(square, GetStockObject(BLACK_BRUSH));
+  Rectangle(square, 0, 0, SquareSize(), SquareSize());
 }
 
 void DrawBallLayer() {
@@ -51,13 +60,6 @@ void DrawFaceLayer() {
   }
 }
 
-void FillHand(HBRUSH brush, HPEN pen, const POINT* points, int count) {
-  HDC square = sceneState.squareSurface.dc;
-  SelectObject(square, brush);
-  SelectObject(square, pen);
-  Polygon(square, points, count);
-}
-
 // Hour first and second last, so the second hand lies on top.
 void DrawHands(const SYSTEMTIME& time) {
   const bool hex = sceneState.hexagonalHands != 0;
@@ -77,6 +79,8 @@ void DrawHands(const SYSTEMTIME& time) {
   SelectObject(square, oldBrush);
   SelectObject(square, oldPen);
 }
+
+namespace {
 
 void TransferSquare() {
   HDC window = sceneState.windowSurface;

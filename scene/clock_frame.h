@@ -18,6 +18,11 @@ inline bool FrameIsDue(DWORD now, DWORD lastFrameTick, UINT_PTR frameTimerId) {
 // without a timer, asks for the next paint.
 void DrawClockFrame(HWND window, FrameKind kind);
 
-// The frame's layers, apart so that tests can compose without a window.
+// The frame's layers in the order ComposeSquare runs them, apart so that
+// tests and the benchmark can compose without a window.
 void ComposeSquare(const SYSTEMTIME& time);
+void ClearSquare();
+void DrawBallLayer();  // the 64 balls, then one step of the rings and the scale
+void DrawFaceLayer();
+void DrawHands(const SYSTEMTIME& time);
 void DrawBall(float phi, float rho, int ring);
