@@ -1,0 +1,360 @@
+/*
+ * dialog.cpp: the dialog manager.  DialogBoxParamA reads a dialog template
+ * from the resource table, creates the dialog window and its controls as real
+ * windows, measures dialog units from the template's font, sends WM_SETFONT
+ * and WM_INITDIALOG, and runs the modal loop until EndDialog.
+ */
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
+#include "platform/internal.h"
+#include "platform/user/dialog.h"
+#include "platform/user/dialog_template.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kDialogClass = "#32770";
+
+std::unordered_map<HWND, DialogState*>& Dialogs() {
+  static std::unordered_map<HWND, DialogState*> dialogs;
+  return dialogs;
+}
+
+// The dialog being created: its procedure must see the messages that arrive
+// before CreateWindowExA has returned the handle.
+DialogState* creatingDialog = nullptr;
+
+int MulDivRounded(int value, int numerator, int denominator) {
+  long long product = static_cast<long long>(value) * numerator;
+  long long half = denominator / 2;
+  return static_cast<int>(product >= 0 ? (product + half) / denominator
+                                       : (product - half) / denominator);
+}
+
+RECT DialogUnitsToPixels(const DialogState& dialog, int x, int y, int cx, int cy) {
+  RECT rect = {x, y, x + cx, y + cy};
+  rect.left = MulDivRounded(rect.left, dialog.baseUnits.cx, 4);
+  rect.right = MulDivRounded(rect.right, dialog.baseUnits.cx, 4);
+  rect.top = MulDivRounded(rect.top, dialog.baseUnits.cy, 8);
+  rect.bottom = MulDivRounded(rect.bottom, dialog.baseUnits.cy, 8);
+  return rect;
+}
+
+void PaintDialogBackground(DialogState& dialog) {
+  if (dialog.ended) return;
+  ControlSurface& surface = dialog.surface;
+  if (!surface.dc && !CreateSurface(dialog.window, &surface)) return;
+  HBRUSH brush = reinterpret_cast<HBRUSH>(dialog.proc(
+      dialog.window, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(surface.dc),
+      reinterpret_cast<LPARAM>(dialog.window)));
+  if (!brush) brush = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+  RECT all = {0, 0, surface.width, surface.height};
+  FillRect(surface.dc, &all, brush);
+  PresentSurface(dialog.window, surface);
+}
+
+void PostCancel(HWND window) {
+  PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(window, IDCANCEL)));
+}
+
+// What the dialog manager does with a message that the dialog procedure left.
+LRESULT DefaultDialogProcessing(DialogState& dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(dialog.window, &ps);
+      PaintDialogBackground(dialog);
+      EndPaint(dialog.window, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_CLOSE:
+      PostCancel(dialog.window);
+      return 0;
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      return 0;  // the asker falls back to its default colours
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(FontHandle(dialog.font));
+    case DM_GETDEFID:
+      for (const DialogControl& control : dialog.controls)
+        if (control.isButton && (control.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+          return MAKELONG(control.id, DC_HASDEFID);
+      return 0;
+    case WM_DESTROY:
+      DestroySurface(&dialog.surface);
+      return 0;
+    default:
+      return DefWindowProcA(dialog.window, message, wParam, lParam);
+  }
+}
+
+// Colour messages and WM_INITDIALOG return the procedure's own value.
+bool ReturnsProcValue(UINT message) {
+  return message == WM_CTLCOLORDLG || message == WM_CTLCOLORSTATIC ||
+         message == WM_CTLCOLORBTN || message == WM_INITDIALOG;
+}
+
+LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DialogState* dialog = FindDialog(window);
+  if (!dialog && creatingDialog) {
+    dialog = creatingDialog;
+    dialog->window = window;
+    Dialogs()[window] = dialog;
+  }
+  if (!dialog) return DefWindowProcA(window, message, wParam, lParam);
+  INT_PTR handled = dialog->proc(window, message, wParam, lParam);
+  if (ReturnsProcValue(message) && handled) return handled;
+  if (handled && message != WM_PAINT && message != WM_DESTROY) return 0;
+  return DefaultDialogProcessing(*dialog, message, wParam, lParam);
+}
+
+void RegisterDialogClass() {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DialogWindowProc;
+  wc.lpszClassName = kDialogClass;
+  RegisterClassA(&wc);  // fails harmlessly when it is already there
+}
+
+const void* FindTemplate(HINSTANCE instance, LPCSTR name, size_t* size) {
+  HRSRC resource = FindResourceA(instance, name, RT_DIALOG);
+  if (!resource) return nullptr;
+  HGLOBAL block = LoadResource(instance, resource);
+  *size = SizeofResource(instance, resource);
+  return block ? LockResource(block) : nullptr;
+}
+
+Font* TemplateFont(const DialogTemplate& dialogTemplate) {
+  if (!(dialogTemplate.style & DS_SETFONT)) return DefaultDialogFont();
+  Font* font = OpenFont(Utf16ToUtf8(dialogTemplate.faceName).c_str(), dialogTemplate.pointSize);
+  return font ? font : DefaultDialogFont();
+}
+
+// The dialog's client origin: the owner's client area, or the screen.
+POINT OwnerOrigin(HWND owner) {
+  RECT rect = {0, 0, 0, 0};
+  if (owner && GetWindowRect(owner, &rect)) return POINT{rect.left, rect.top};
+  return POINT{0, 0};
+}
+
+const char* ClassNameOf(const DialogItemTemplate& item, std::string* named) {
+  if (item.classAtom == 0x0080) return "Button";
+  if (item.classAtom == 0x0082) return "Static";
+  *named = Utf16ToUtf8(item.className);
+  return named->c_str();
+}
+
+// A bitmap static is as large as its bitmap, whatever the template says.
+HBITMAP SizeToBitmap(HINSTANCE instance, const DialogItemTemplate& item, RECT* rect) {
+  if ((item.style & SS_TYPEMASK) != SS_BITMAP || !item.titleIsOrdinal) return nullptr;
+  HBITMAP bitmap = LoadBitmapA(instance, MAKEINTRESOURCEA(item.titleOrdinal));
+  BITMAP info = {};
+  if (bitmap && GetObjectA(bitmap, sizeof info, &info)) {
+    rect->right = rect->left + info.bmWidth;
+    rect->bottom = rect->top + info.bmHeight;
+  }
+  return bitmap;
+}
+
+bool CreateItem(DialogState& dialog, HINSTANCE instance, const DialogItemTemplate& item) {
+  RECT rect = DialogUnitsToPixels(dialog, item.x, item.y, item.cx, item.cy);
+  HBITMAP bitmap = SizeToBitmap(instance, item, &rect);
+  std::string className;
+  std::string title = item.titleIsOrdinal ? std::string() : Utf16ToUtf8(item.title);
+  HWND control = CreateWindowExA(
+      item.exStyle, ClassNameOf(item, &className), title.c_str(), item.style | WS_CHILD,
+      rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, dialog.window,
+      reinterpret_cast<HMENU>(static_cast<intptr_t>(static_cast<WORD>(item.id))), instance,
+      nullptr);
+  if (!control) {
+    if (bitmap) DeleteObject(bitmap);
+    return false;
+  }
+  dialog.controls.push_back(DialogControl{control, item.id, item.style, className == "Button" || item.classAtom == 0x0080});
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(dialog.font)), FALSE);
+  if (bitmap) SendMessageA(control, STM_SETIMAGE, 0 /* IMAGE_BITMAP */,
+                           reinterpret_cast<LPARAM>(bitmap));
+  return true;
+}
+
+bool CreateDialogWindow(DialogState& dialog, HINSTANCE instance, const DialogTemplate& tmpl,
+                        HWND owner) {
+  RECT rect = DialogUnitsToPixels(dialog, tmpl.x, tmpl.y, tmpl.cx, tmpl.cy);
+  POINT origin = OwnerOrigin(owner);
+  std::string title = Utf16ToUtf8(tmpl.title);
+  creatingDialog = &dialog;
+  HWND window = CreateWindowExA(tmpl.exStyle, kDialogClass, title.c_str(),
+                                tmpl.style & ~WS_VISIBLE, origin.x + rect.left,
+                                origin.y + rect.top, rect.right - rect.left,
+                                rect.bottom - rect.top, owner, nullptr, instance, nullptr);
+  creatingDialog = nullptr;
+  if (!window) {
+    if (dialog.window) Dialogs().erase(dialog.window);
+    return false;
+  }
+  dialog.window = window;
+  Dialogs()[window] = &dialog;
+  return true;
+}
+
+HWND FirstTabStop(DialogState& dialog) { return GetNextDlgTabItem(dialog.window, nullptr, FALSE); }
+
+void InitialiseDialog(DialogState& dialog) {
+  SendMessageA(dialog.window, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(dialog.font)),
+               FALSE);
+  HWND first = FirstTabStop(dialog);
+  if (SendMessageA(dialog.window, WM_INITDIALOG, reinterpret_cast<WPARAM>(first),
+                   dialog.initParam) &&
+      first && !dialog.ended)
+    SetFocus(first);
+}
+
+INT_PTR RunModalLoop(DialogState& dialog) {
+  while (!dialog.ended) {
+    MSG msg;
+    BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0) {  // the quit message ends the dialog and is left for the caller's loop
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return 0;
+    }
+    if (got < 0) return -1;
+    if (!IsDialogMessageA(dialog.window, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  return dialog.result;
+}
+
+void CloseDialog(DialogState& dialog, HWND owner, bool ownerWasEnabled) {
+  if (owner && IsOwnWindow(owner) && ownerWasEnabled) EnableWindow(owner, TRUE);
+  DestroyWindow(dialog.window);
+  Dialogs().erase(dialog.window);
+}
+
+}  // namespace
+
+DialogState* FindDialog(HWND dialog) {
+  auto found = Dialogs().find(dialog);
+  return found == Dialogs().end() ? nullptr : found->second;
+}
+
+bool DialogHasEnded(HWND window) {
+  DialogState* dialog = FindDialog(window);
+  return dialog && dialog->ended;
+}
+
+const DialogControl* FindControl(const DialogState& dialog, HWND control) {
+  for (const DialogControl& item : dialog.controls)
+    if (item.window == control) return &item;
+  return nullptr;
+}
+
+}  // namespace platform
+
+using namespace platform;
+
+// The template's dialog, modal until EndDialog; -1 when it cannot be made.
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,
+                        LPARAM initParam) {
+  size_t size = 0;
+  const void* data = FindTemplate(instance, templateName, &size);
+  DialogTemplate tmpl;
+  if (!data || !proc || !ParseDialogTemplate(data, size, &tmpl)) return -1;
+  RegisterDialogClass();
+  RegisterControlClasses();
+  DialogState dialog;
+  dialog.proc = proc;
+  dialog.initParam = initParam;
+  dialog.font = TemplateFont(tmpl);
+  dialog.baseUnits = DialogBaseUnits(dialog.font);
+  if (!CreateDialogWindow(dialog, instance, tmpl, owner)) return -1;
+  bool ownerWasEnabled = owner && IsOwnWindow(owner) && IsWindowEnabled(owner);
+  for (const DialogItemTemplate& item : tmpl.items) {
+    if (!CreateItem(dialog, instance, item)) {
+      CloseDialog(dialog, owner, false);
+      return -1;
+    }
+  }
+  if (ownerWasEnabled) EnableWindow(owner, FALSE);
+  InitialiseDialog(dialog);
+  if (tmpl.style & WS_VISIBLE) {
+    ShowWindow(dialog.window, SW_SHOW);
+    UpdateWindow(dialog.window);
+    for (const DialogControl& control : dialog.controls) UpdateWindow(control.window);
+  }
+  INT_PTR result = RunModalLoop(dialog);
+  CloseDialog(dialog, owner, ownerWasEnabled);
+  return result;
+}
+
+// Marks the dialog to end; the modal loop returns result after this message.
+BOOL EndDialog(HWND window, INT_PTR result) {
+  DialogState* dialog = FindDialog(window);
+  if (!dialog) return FALSE;
+  dialog->ended = true;
+  dialog->result = result;
+  return TRUE;
+}
+
+// The first control of the dialog with this id, or null.
+HWND GetDlgItem(HWND window, int id) {
+  DialogState* dialog = FindDialog(window);
+  if (!dialog) return nullptr;
+  for (const DialogControl& control : dialog->controls)
+    if (control.id == id || static_cast<WORD>(control.id) == static_cast<WORD>(id))
+      return control.window;
+  return nullptr;
+}
+
+// The id the control was created with, or 0 for a window that is no control of a dialog.
+int GetDlgCtrlID(HWND window) {
+  for (const auto& [handle, dialog] : Dialogs())
+    if (const DialogControl* control = FindControl(*dialog, window)) return control->id;
+  return 0;
+}
+
+// SendMessageA to the dialog's control with this id; 0 when there is none.
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND control = GetDlgItem(dialog, id);
+  return control ? SendMessageA(control, message, wParam, lParam) : 0;
+}
+
+// Checks checkId and clears every other button whose id lies in [firstId, lastId].
+BOOL CheckRadioButton(HWND window, int firstId, int lastId, int checkId) {
+  DialogState* dialog = FindDialog(window);
+  if (!dialog) return FALSE;
+  for (const DialogControl& control : dialog->controls)
+    if (control.id >= firstId && control.id <= lastId)
+      SendMessageA(control.window, BM_SETCHECK, control.id == checkId ? BST_CHECKED : BST_UNCHECKED,
+                   0);
+  return TRUE;
+}
+
+// BM_SETCHECK on the control with this id.
+BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
+  HWND control = GetDlgItem(dialog, id);
+  if (!control) return FALSE;
+  SendMessageA(control, BM_SETCHECK, check, 0);
+  return TRUE;
+}
+
+// BM_GETCHECK of the control with this id; BST_UNCHECKED when there is none.
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+  return static_cast<UINT>(SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0));
+}
+
+// Dialog units of this dialog's font to pixels, in place.
+BOOL MapDialogRect(HWND window, LPRECT rect) {
+  DialogState* dialog = FindDialog(window);
+  if (!dialog || !rect) return FALSE;
+  *rect = DialogUnitsToPixels(*dialog, rect->left, rect->top, rect->right - rect->left,
+                              rect->bottom - rect->top);
+  return TRUE;
+}

@@ -1,0 +1,43 @@
+/*
+ * dialog.h: what the dialog manager keeps for one open dialog, shared by its
+ * creation and modal loop (dialog.cpp) and its keyboard handling
+ * (dialog_keys.cpp).
+ */
+#pragma once
+
+#include <vector>
+
+#include "platform/gdi/font.h"
+#include "platform/user/controls.h"
+#include "platform/win32.h"
+
+namespace platform {
+
+struct DialogControl {
+  HWND window = nullptr;
+  int id = 0;
+  DWORD style = 0;
+  bool isButton = false;
+};
+
+struct DialogState {
+  HWND window = nullptr;
+  DLGPROC proc = nullptr;
+  LPARAM initParam = 0;
+  Font* font = nullptr;
+  SIZE baseUnits = {4, 8};
+  std::vector<DialogControl> controls;  // template order: the tab order
+  ControlSurface surface;
+  bool ended = false;
+  INT_PTR result = 0;
+};
+
+DialogState* FindDialog(HWND dialog);
+// True once EndDialog was called: its controls stop drawing, since the
+// procedure may already have released what it draws with.
+bool DialogHasEnded(HWND dialog);
+const DialogControl* FindControl(const DialogState& dialog, HWND control);
+// The keyboard interface of IsDialogMessageA: true when the key was consumed.
+bool HandleDialogKey(DialogState& dialog, const MSG& msg);
+
+}  // namespace platform
