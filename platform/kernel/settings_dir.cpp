@@ -1,0 +1,77 @@
+/*
+ * settings_dir.cpp: the Windows directory and thread priority on Linux.
+ *
+ * GetWindowsDirectoryA names the user's configuration folder, where the
+ * settings file lives: $XDG_CONFIG_HOME, or $HOME/.config when that is unset,
+ * empty or relative.  The folder is created (mode 0700) when missing so that
+ * a new user's first save works.  SetThreadPriority maps the lower Win32
+ * priorities onto the calling thread's nice value.
+ */
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/win32.h"
+
+namespace {
+
+// Documented value of the pseudo handle for the calling thread.
+HANDLE const kCurrentThread = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
+
+std::string ConfigFolder() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  if (!home || !home[0]) return "";
+  return std::string(home) + "/.config";
+}
+
+// Creates each missing component of an absolute path, as mkdir -p does.
+void MakeFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    std::string part = path.substr(0, slash);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return;
+    if (slash == std::string::npos) return;
+  }
+}
+
+// The nice value each supported priority asks for; the lowest priorities
+// only ever make the thread nicer.
+bool NiceFor(int priority, int& nice) {
+  switch (priority) {
+    case -15: nice = 19; return true;  // THREAD_PRIORITY_IDLE
+    case THREAD_PRIORITY_LOWEST: nice = 10; return true;
+    case -1: nice = 5; return true;    // THREAD_PRIORITY_BELOW_NORMAL
+    case THREAD_PRIORITY_NORMAL: nice = 0; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// The folder's length, without the NUL; 0 when it is unknown or does not fit
+// (the buffer then holds an empty string).
+UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) {
+  std::string folder = ConfigFolder();
+  if (buffer && size) buffer[0] = '\0';
+  if (folder.empty() || !buffer || folder.size() + 1 > size) return 0;
+  MakeFolders(folder);
+  std::memcpy(buffer, folder.c_str(), folder.size() + 1);
+  return static_cast<UINT>(folder.size());
+}
+
+// The pseudo handle that names the calling thread.
+HANDLE GetCurrentThread() { return kCurrentThread; }
+
+// Sets the calling thread's nice value for idle, lowest, below-normal or
+// normal priority; FALSE for another thread, another priority or a refusal.
+BOOL SetThreadPriority(HANDLE thread, int priority) {
+  int nice = 0;
+  if (thread != kCurrentThread || !NiceFor(priority, nice)) return FALSE;
+  return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice) == 0;
+}
