@@ -59,8 +59,7 @@ bool RaiseRunningSaver() {
   return true;
 }
 
-HWND CreateSaverWindow(const WindowPlan& plan) {
-  const WNDCLASSA wc = SaverClass();
+HWND CreateSaverWindow(const WNDCLASSA& wc, const WindowPlan& plan) {
   if (!RegisterClassA(&wc)) return nullptr;
   return CreateWindowExA(plan.exStyle, kSaverClassName, plan.title, plan.style, plan.box.left,
                          plan.box.top, plan.box.right, plan.box.bottom, plan.parent, nullptr,
@@ -133,6 +132,7 @@ bool IsClosingInput(UINT message) {
 }  // namespace
 
 int RunSaverWindow(HWND parent) {
+  const WNDCLASSA wc = SaverClass();
   WindowPlan plan;
   if (parent) {
     plan = PreviewPlan(parent);
@@ -144,7 +144,7 @@ int RunSaverWindow(HWND parent) {
   }
   hostState.autoPlayMessage =
       hostState.isWin9xFamily ? RegisterWindowMessageA("QueryCancelAutoPlay") : 0;
-  hostState.saverWindow = CreateSaverWindow(plan);
+  hostState.saverWindow = CreateSaverWindow(wc, plan);
   int quitCode = kNoWindowExitCode;
   if (hostState.saverWindow) {
     if (!parent) SetForegroundWindow(hostState.saverWindow);
