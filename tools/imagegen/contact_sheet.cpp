@@ -39,6 +39,17 @@ void Place(Sheet& sheet, const Picture& p, int left, int top, int scale) {
     }
 }
 
+Picture Crop(const Picture& p, int left, int top, int width, int height) {
+  Picture out;
+  out.width = width, out.height = height;
+  for (int y = top; y < top + height; ++y)
+    for (int x = left; x < left + width; ++x) {
+      out.rgb.push_back(p.rgb[static_cast<size_t>(y) * p.width + x]);
+      out.transparent.push_back(p.transparent[static_cast<size_t>(y) * p.width + x]);
+    }
+  return out;
+}
+
 // The frame's composition at 1:1: a square of balls, ANDed with the mask,
 // ORed with the face.
 Picture Composed(const Picture& face, const Picture& mask, const Picture& balls) {
@@ -87,12 +98,18 @@ bool WriteContactSheet(const std::string& dir, const std::string& pngPath) {
       !ReadIco(dir + "/brovelin.ico", icons) || icons.size() != 2)
     return false;
   const int faceScale = 3, big = face.width * faceScale;
-  Sheet sheet(kGap * 4 + big * 2 + face.width, kGap * 5 + big + balls.height * 8 + strip.height * 5 + 8 * 32);
+  const int bandScale = 6;
+  Picture band = Crop(face, 28, 140, 170, 28);
+  Sheet sheet(kGap * 4 + big * 2 + face.width,
+              kGap * 6 + big + band.height * bandScale + balls.height * 8 + strip.height * 5 + 8 * 32);
   Place(sheet, face, kGap, kGap, faceScale);
   Place(sheet, mask, 2 * kGap + big, kGap, faceScale);
   Place(sheet, face, 3 * kGap + 2 * big, kGap, 1);
   Place(sheet, Composed(face, mask, balls), 3 * kGap + 2 * big, 2 * kGap + face.height, 1);
   int y = 2 * kGap + big;
+  Place(sheet, band, kGap, y, bandScale);
+  Place(sheet, Crop(mask, 28, 140, 170, 28), 2 * kGap + band.width * bandScale, y, 3);
+  y += kGap + band.height * bandScale;
   Place(sheet, balls, kGap, y, 8);
   Place(sheet, balls, 2 * kGap + balls.width * 8, y, 1);
   y += kGap + balls.height * 8;

@@ -67,8 +67,9 @@ struct LogoLayout {
 };
 
 // The band's discs are laid first and the letters cut afterwards, so that
-// an overlapping neighbour never covers part of a letter.
-void DrawLogo(Coverage& c, const LogoLayout& logo) {
+// an overlapping neighbour never covers part of a letter.  Returns the discs
+// alone; c receives them with their letters.
+Coverage DrawLogo(Coverage& c, const LogoLayout& logo) {
   int top = static_cast<int>(logo.centreY - logo.discRadius);
   int bottom = static_cast<int>(std::ceil(logo.centreY + logo.discRadius));
   for (double cx : logo.centres) {
@@ -79,10 +80,12 @@ void DrawLogo(Coverage& c, const LogoLayout& logo) {
         c.at(x, y) = c.at(x, y) * (1 - a) + a;
       }
   }
+  Coverage discs = c;
   for (size_t i = 0; i < logo.centres.size(); ++i) {
     Coverage letter = LetterCoverage(kLogo[i], c.width, c.height, logo.centres[i], logo.letterTop, logo.capHeight);
     for (size_t p = 0; p < c.value.size(); ++p) c.value[p] *= 1 - letter.value[p];
   }
+  return discs;
 }
 
 struct DotBox {
@@ -113,19 +116,20 @@ struct Face {
   IndexImage mask{kFaceSize, kFaceSize};
 };
 
-// Opaque (mask 0) are the pixels of full colour that touch no black pixel
-// along an edge: the bodies of dots and discs, one pixel inside their
-// outlines and clear of the letter strokes.
-IndexImage FaceMask(const IndexImage& face, const Coverage& dots, const Coverage& band) {
-  IndexImage mask(face.width, face.height);
-  auto black = [&](int x, int y) {
-    return x < 0 || y < 0 || x >= face.width || y >= face.height || face.at(x, y) == 0;
+// Opaque (mask 0) are the bodies of the dots and discs: pixels of at least
+// kBodyLevel whose four neighbours all lie within some dot or disc, which
+// leaves the outer ring of shading transparent, and the letter strokes too.
+constexpr float kBodyLevel = 0.6f;
+
+IndexImage FaceMask(const Coverage& shading, const Coverage& shapes) {
+  IndexImage mask(shading.width, shading.height);
+  auto inShape = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < shapes.width && y < shapes.height && shapes.at(x, y) * kShades >= 0.5f;
   };
-  for (int y = 0; y < face.height; ++y)
-    for (int x = 0; x < face.width; ++x) {
-      float t = std::max(dots.at(x, y), band.at(x, y));
-      bool body = t >= 0.90f && !black(x, y) && !black(x - 1, y) && !black(x + 1, y) && !black(x, y - 1) &&
-                  !black(x, y + 1);
+  for (int y = 0; y < mask.height; ++y)
+    for (int x = 0; x < mask.width; ++x) {
+      bool body = shading.at(x, y) >= kBodyLevel && inShape(x - 1, y) && inShape(x + 1, y) &&
+                  inShape(x, y - 1) && inShape(x, y + 1);
       mask.at(x, y) = body ? 0 : 1;
     }
   return mask;
@@ -135,14 +139,17 @@ Face DrawFace() {
   Coverage dots(kFaceSize, kFaceSize), band(kFaceSize, kFaceSize);
   for (const DotBox& d : kHourDots) DrawDot(dots, d.left, d.top, d.width, d.height);
   DrawDot(dots, kCentreDot.left, kCentreDot.top, kCentreDot.width, kCentreDot.height);
-  DrawLogo(band, kFaceLogo);
+  Coverage discs = DrawLogo(band, kFaceLogo);
   Face out;
+  Coverage shading(kFaceSize, kFaceSize), shapes(kFaceSize, kFaceSize);
   for (int y = 0; y < kFaceSize; ++y)
     for (int x = 0; x < kFaceSize; ++x) {
-      bool disc = band.at(x, y) > 0;
-      out.face.at(x, y) = static_cast<uint8_t>(FaceIndex(disc, disc ? band.at(x, y) : dots.at(x, y)));
+      bool disc = discs.at(x, y) > 0;
+      shading.at(x, y) = disc ? band.at(x, y) : dots.at(x, y);
+      shapes.at(x, y) = disc ? discs.at(x, y) : dots.at(x, y);
+      out.face.at(x, y) = static_cast<uint8_t>(FaceIndex(disc, shading.at(x, y)));
     }
-  out.mask = FaceMask(out.face, dots, band);
+  out.mask = FaceMask(shading, shapes);
   return out;
 }
 
@@ -153,9 +160,9 @@ constexpr int kBallPixels[8] = {76, 75, 74, 73, 72, 68, 66, 62};
 // Index k of the ball sheet's table is the glow at strength k / 254: the
 // core is near-white cyan, the fringe a deep blue that fades to black.
 Rgb Glow(double t) {
-  return Rgb{static_cast<uint8_t>(std::lround(kBallCore.r * std::pow(t, 2.2))),
-             static_cast<uint8_t>(std::lround(kBallCore.g * std::pow(t, 1.3))),
-             static_cast<uint8_t>(std::lround(kBallCore.b * t))};
+  return Rgb{static_cast<uint8_t>(std::lround(kBallCore.r * std::pow(t, 1.9))),
+             static_cast<uint8_t>(std::lround(kBallCore.g * std::pow(t, 1.1))),
+             static_cast<uint8_t>(std::lround(kBallCore.b * std::pow(t, 0.8)))};
 }
 std::vector<Rgb> BallPalette() {
   std::vector<Rgb> palette = {{0, 0, 0}};
@@ -180,7 +187,7 @@ void DrawBall(IndexImage& sheet, int cell) {
   double peak = 1.0 - 0.03 * cell;
   for (int i = 0; i < count; ++i) {
     double u = spots[i].distance / radius;
-    double t = peak * std::pow(1 - u * u, 1.6);
+    double t = peak * std::pow(1 - std::pow(u, 2.6), 1.1);
     int k = std::clamp(static_cast<int>(std::lround(t * 254)), 1, 254);
     sheet.at(10 * cell + spots[i].x, spots[i].y) = static_cast<uint8_t>(k);
     sheet.at(10 * cell + spots[i].x, 10 + spots[i].y) = 255;
