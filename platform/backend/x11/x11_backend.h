@@ -1,0 +1,197 @@
+/*
+ * x11_backend.h: the X11 backend's own declarations, shared by the files of
+ * this folder and by the end-to-end tests.  It is the only header of the
+ * project that includes Xlib.
+ *
+ * One X11Backend exists per process.  It opens the display on the first call
+ * that needs one, keeps a record of every window it made (or, as an
+ * XScreenSaver hack, was given), turns X events into EventSink calls and moves
+ * presented pixels to the server through one shared-memory image.
+ */
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/backend/backend.h"
+
+namespace platform {
+Backend* CreateX11Backend();  // also declared in backend.h; defined in x11_backend.cpp
+}
+
+namespace platform::x11 {
+
+// Windows virtual-key code for an unshifted keysym; kGenericVirtualKey for a
+// key without a code of its own, so that every key still counts as a key.
+constexpr UINT kGenericVirtualKey = 0xFF;
+UINT VirtualKeyForKeysym(KeySym keysym);
+// The keystroke lParam: repeat count 1, scan code, Alt context, previous state.
+LPARAM KeystrokeLParam(unsigned keycode, bool altDown, bool wasDown, bool release);
+// The value of XSCREENSAVER_WINDOW ("0x..." or decimal); 0 when it is not a number.
+Window ParseWindowVariable(const char* text);
+
+// Catches the X errors of the requests sent between its making and finish(),
+// which waits for the server's answer and returns the first error code, or 0.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* display);
+  ~ErrorTrap();
+  int finish();
+
+ private:
+  Display* display_;
+  bool finished_ = false;
+};
+
+enum class WindowKind {
+  FullScreen,  // our override-redirect window over the whole screen
+  Hack,        // XSCREENSAVER_WINDOW: xscreensaver's window, never ours to change
+  Preview,     // our child of a foreign window
+  Dialog,      // a managed top-level dialog frame
+  TopLevel,    // any other managed top-level window
+  Child,       // a child of one of our windows
+};
+
+inline bool IsTopLevelKind(WindowKind kind) {
+  return kind == WindowKind::FullScreen || kind == WindowKind::Dialog || kind == WindowKind::TopLevel;
+}
+
+struct WindowRecord {
+  WindowKind kind = WindowKind::Child;
+  Window parent = 0;        // the X parent (root for top-level windows)
+  int depth = 0;
+  Visual* visual = nullptr;
+  bool dead = false;        // the server destroyed it (with a foreign parent)
+  bool cursorHidden = false;
+  bool grabPending = false;  // full screen: mapped, but the grabs are not both held
+  bool keyboardGrabbed = false;
+  bool pointerGrabbed = false;
+};
+
+// One image for presentation: shared memory where the server allows it,
+// otherwise an ordinary XImage.  It grows only when a larger span arrives.
+struct PresentImage {
+  XImage* image = nullptr;
+  XShmSegmentInfo shm = {};
+  bool shared = false;
+  int depth = 0;
+  Visual* visual = nullptr;
+  GC gc = nullptr;
+  unsigned long putSerial = 0;  // request number of the last shared put
+  bool putPending = false;      // the server may still be reading the segment
+};
+
+class X11Backend final : public Backend {
+ public:
+  X11Backend();
+  ~X11Backend() override;
+
+  DWORD tickCount() override;
+  void localTime(SYSTEMTIME* time) override;
+  void sleep(DWORD milliseconds) override;
+  bool isWin9xFamily() override { return false; }
+  void beep() override;
+
+  RECT screenRect() override;
+  int bitsPerPixel() override;
+  bool setSystemPalette(const PALETTEENTRY* entries, int count) override;
+
+  NativeId createWindow(const NativeWindowSpec& spec) override;
+  void destroyWindow(NativeId window) override;
+  bool windowExists(NativeId window) override;
+  bool clientRect(NativeId window, RECT* rect) override;
+  bool windowRect(NativeId window, RECT* rect) override;
+  void showWindow(NativeId window, bool visible) override;
+  void setTitle(NativeId window, const char* utf8) override;
+  NativeId findWindow(const char* className, const char* title) override;
+  bool raiseWindow(NativeId window) override;
+  NativeId foregroundWindow() override;
+
+  void waitEvents(bool hasDeadline, DWORD deadline, EventSink& sink) override;
+  void pollEvents(EventSink& sink) override;
+
+  void present(NativeId window, int x, int y, const PixelSpan& span) override;
+  void flush() override;
+
+  POINT cursorPos() override;
+  void setCursorVisible(NativeId window, bool visible) override;
+
+  void shutdown() override;
+
+  // For the Xlib error handler: a BadWindow or BadDrawable on this id.
+  void noteWindowError(XID resource, unsigned char errorCode, unsigned long serial);
+
+ private:
+  Display* display();  // opens it on first use; exits with a message when it cannot
+  void openDisplay();
+  void readHackWindow();
+  Atom atom(const char* name);
+
+  // Windows (x11_windows.cpp).
+  Window createFullScreen(const NativeWindowSpec& spec);
+  Window adoptHackWindow();
+  Window createPreview(const NativeWindowSpec& spec);
+  Window createOrdinary(const NativeWindowSpec& spec);
+  void setNames(Window window, const char* className, const char* title);
+  void setDialogHints(Window window, const NativeWindowSpec& spec);
+  void record(Window window, WindowKind kind, Window parent);
+  WindowRecord* recordOf(NativeId window);
+  void forgetWithDescendants(Window window);
+  bool isOurs(Window window);
+  Window topLevelOf(Window window);
+  bool matches(Window window, const char* className, const char* title, bool* isClient);
+  Window search(Window from, const char* className, const char* title);
+  bool managedByWindowManager(Window window);
+  bool windowManagerRunning();
+  Cursor blankCursor();
+  void applyColormap(Window window);
+
+  // Events (x11_events.cpp).
+  void dispatch(XEvent& event, EventSink& sink);
+  void dispatchKey(XKeyEvent& key, EventSink& sink);
+  void dispatchButton(XButtonEvent& button, EventSink& sink);
+  void dispatchFocusOut(XFocusChangeEvent& focus, EventSink& sink);
+  void dispatchDestroy(Window window, EventSink& sink);
+  void dispatchPending(EventSink& sink);
+  void reportVanished(EventSink& sink);
+  void checkResume(EventSink& sink);
+  void checkTermination();
+  void retryGrabs();
+  bool anyGrabPending();
+  void tryGrab(Window window, WindowRecord& rec);
+  long boottimeOffsetMs();
+
+  // Presentation (x11_present.cpp).
+  bool ensureImage(Window window, const WindowRecord& rec, int width, int height);
+  void releaseImage();
+  bool makeSharedImage(int width, int height);
+  bool makePlainImage(int width, int height);
+  void waitForPendingPut();
+  void copySpan(const PixelSpan& span);
+
+  Display* display_ = nullptr;
+  bool shutDown_ = false;
+  int screen_ = 0;
+  Window root_ = 0;
+  Window hackWindow_ = 0;    // from XSCREENSAVER_WINDOW
+  bool hackInvalid_ = false;  // the variable is set but names no window
+  std::string hackText_;
+  std::map<Window, WindowRecord> windows_;
+  std::set<Window> watchedForeign_;  // preview parents: their destruction ends our children
+  std::vector<Window> vanished_;      // reported at the next wait
+  std::map<std::string, Atom> atoms_;
+  Cursor blankCursor_ = 0;
+  Colormap paletteMap_ = 0;   // private colormap on an 8-bit display
+  bool shmAvailable_ = true;
+  PresentImage present_;
+  bool keyDown_[256] = {};
+  long lastBootOffsetMs_ = 0;
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,258 @@
+/*
+ * x11_events.cpp: the X11 backend's event wait and the translation of X
+ * events into what the layer knows: input messages with Windows key codes,
+ * invalidation, vanished windows, close requests and resumption from suspend.
+ * The wait is a poll() on the X connection and on the SIGTERM pipe with the
+ * layer's deadline as its timeout, so an idle saver uses no processor time.
+ */
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/backend/x11/x11_backend.h"
+#include "platform/backend/x11/x11_signals.h"
+
+namespace platform::x11 {
+
+namespace {
+
+constexpr int kGrabRetryMs = 50;      // how often a refused grab is tried again
+constexpr long kResumeJumpMs = 1000;  // a larger jump of boot time over monotonic time is a suspend
+constexpr short kWheelDelta = 120;
+
+WPARAM KeyStateFlags(unsigned state) {
+  WPARAM flags = 0;
+  if (state & Button1Mask) flags |= MK_LBUTTON;
+  if (state & Button2Mask) flags |= MK_MBUTTON;
+  if (state & Button3Mask) flags |= MK_RBUTTON;
+  if (state & ShiftMask) flags |= MK_SHIFT;
+  if (state & ControlMask) flags |= MK_CONTROL;
+  return flags;
+}
+
+bool IsAltKeysym(KeySym keysym) {
+  return keysym == XK_Alt_L || keysym == XK_Alt_R || keysym == XK_Meta_L || keysym == XK_Meta_R;
+}
+
+}  // namespace
+
+UINT VirtualKeyForKeysym(KeySym keysym) {
+  if (keysym >= XK_a && keysym <= XK_z) return static_cast<UINT>('A' + (keysym - XK_a));
+  if (keysym >= XK_A && keysym <= XK_Z) return static_cast<UINT>(keysym);
+  if (keysym >= XK_0 && keysym <= XK_9) return static_cast<UINT>(keysym);
+  if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return static_cast<UINT>('0' + (keysym - XK_KP_0));
+  switch (keysym) {
+    case XK_BackSpace: return VK_BACK;
+    case XK_Tab:
+    case XK_ISO_Left_Tab: return VK_TAB;  // Shift+Tab
+    case XK_Return:
+    case XK_KP_Enter: return VK_RETURN;
+    case XK_Escape: return VK_ESCAPE;
+    case XK_space: return VK_SPACE;
+    case XK_Left: return VK_LEFT;
+    case XK_Up: return VK_UP;
+    case XK_Right: return VK_RIGHT;
+    case XK_Down: return VK_DOWN;
+    case XK_Shift_L:
+    case XK_Shift_R: return VK_SHIFT;
+    case XK_Control_L:
+    case XK_Control_R: return VK_CONTROL;
+    case XK_Alt_L:
+    case XK_Alt_R:
+    case XK_Meta_L:
+    case XK_Meta_R: return VK_MENU;
+    default: return kGenericVirtualKey;
+  }
+}
+
+LPARAM KeystrokeLParam(unsigned keycode, bool altDown, bool wasDown, bool release) {
+  DWORD value = 1;  // repeat count
+  DWORD scanCode = keycode >= 8 ? keycode - 8 : 0;  // evdev key codes are scan codes plus 8
+  value |= (scanCode & 0xFF) << 16;
+  if (altDown) value |= 1u << 29;
+  if (wasDown || release) value |= 1u << 30;
+  if (release) value |= 1u << 31;
+  return static_cast<LPARAM>(value);
+}
+
+// Waits for X events, SIGTERM or the deadline, then reports what came.
+void X11Backend::waitEvents(bool hasDeadline, DWORD deadline, EventSink& sink) {
+  Display* dpy = display();
+  checkTermination();
+  checkResume(sink);
+  retryGrabs();
+  if (XPending(dpy) || !vanished_.empty()) {  // XPending also flushes our requests
+    dispatchPending(sink);
+    return;
+  }
+  int timeout = -1;
+  if (hasDeadline) {
+    int32_t left = static_cast<int32_t>(deadline - tickCount());
+    if (left <= 0) return;
+    timeout = left;
+  }
+  if (anyGrabPending()) timeout = timeout < 0 ? kGrabRetryMs : std::min(timeout, kGrabRetryMs);
+  pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {TerminationFd(), POLLIN, 0}};
+  poll(fds, TerminationFd() >= 0 ? 2 : 1, timeout);
+  checkTermination();
+  checkResume(sink);
+  dispatchPending(sink);
+}
+
+// Reports what has already arrived, without waiting.
+void X11Backend::pollEvents(EventSink& sink) {
+  display();
+  checkTermination();
+  checkResume(sink);
+  dispatchPending(sink);
+}
+
+void X11Backend::dispatchPending(EventSink& sink) {
+  while (display_ && XPending(display_)) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    dispatch(event, sink);
+  }
+  reportVanished(sink);
+}
+
+void X11Backend::dispatch(XEvent& event, EventSink& sink) {
+  if (event.type == DestroyNotify) return dispatchDestroy(event.xdestroywindow.window, sink);
+  Window window = event.xany.window;
+  WindowRecord* rec = recordOf(window);
+  if (!rec || rec->dead || rec->kind == WindowKind::Hack) return;
+  switch (event.type) {
+    case KeyPress:
+    case KeyRelease: return dispatchKey(event.xkey, sink);
+    case ButtonPress:
+    case ButtonRelease: return dispatchButton(event.xbutton, sink);
+    case MotionNotify: {
+      XEvent next;  // only the latest of a run of motions matters
+      while (XEventsQueued(display_, QueuedAlready) && XPeekEvent(display_, &next) && next.type == MotionNotify &&
+             next.xmotion.window == window)
+        XNextEvent(display_, &event);
+      sink.input(window, WM_MOUSEMOVE, KeyStateFlags(event.xmotion.state),
+                 MAKELPARAM(event.xmotion.x, event.xmotion.y));
+      return;
+    }
+    case Expose: {
+      RECT area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                event.xexpose.y + event.xexpose.height};
+      sink.invalidate(window, &area);
+      return;
+    }
+    case MapNotify:
+      if (rec->kind == WindowKind::FullScreen) {
+        rec->grabPending = true;
+        tryGrab(window, *rec);
+      } else if (rec->kind == WindowKind::Dialog && !windowManagerRunning()) {
+        XSetInputFocus(display_, window, RevertToParent, CurrentTime);  // nobody else will give it focus
+      }
+      return;
+    case UnmapNotify:  // the server ends a grab whose window is no longer viewable
+      rec->keyboardGrabbed = rec->pointerGrabbed = rec->grabPending = false;
+      return;
+    case VisibilityNotify:
+      if (rec->kind == WindowKind::FullScreen && event.xvisibility.state != VisibilityUnobscured)
+        XRaiseWindow(display_, window);
+      return;
+    case FocusOut: return dispatchFocusOut(event.xfocus, sink);
+    case ClientMessage:
+      if (event.xclient.message_type == atom("WM_PROTOCOLS") &&
+          static_cast<Atom>(event.xclient.data.l[0]) == atom("WM_DELETE_WINDOW"))
+        sink.closeRequested(window);
+      return;
+    default: return;
+  }
+}
+
+void X11Backend::dispatchKey(XKeyEvent& key, EventSink& sink) {
+  KeySym keysym = XLookupKeysym(&key, 0);
+  bool press = key.type == KeyPress;
+  bool alt = (key.state & Mod1Mask) || IsAltKeysym(keysym);
+  unsigned code = key.keycode & 0xFF;
+  bool wasDown = keyDown_[code];
+  keyDown_[code] = press;
+  UINT message = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+  sink.input(topLevelOf(key.window), message, VirtualKeyForKeysym(keysym), KeystrokeLParam(code, alt, wasDown, !press));
+}
+
+void X11Backend::dispatchButton(XButtonEvent& button, EventSink& sink) {
+  bool press = button.type == ButtonPress;
+  WPARAM state = KeyStateFlags(button.state);
+  static constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN};
+  static constexpr UINT kUp[] = {WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP};
+  static constexpr WPARAM kFlag[] = {MK_LBUTTON, MK_MBUTTON, MK_RBUTTON};
+  if (button.button >= Button1 && button.button <= Button3) {
+    int index = static_cast<int>(button.button - Button1);
+    state = press ? state | kFlag[index] : state & ~kFlag[index];  // the state after this event
+    sink.input(button.window, press ? kDown[index] : kUp[index], state, MAKELPARAM(button.x, button.y));
+  } else if (press && (button.button == Button4 || button.button == Button5)) {
+    short delta = button.button == Button4 ? kWheelDelta : static_cast<short>(-kWheelDelta);
+    sink.input(topLevelOf(button.window), WM_MOUSEWHEEL, MAKEWPARAM(state, delta),
+               MAKELPARAM(button.x_root, button.y_root));
+  }
+}
+
+// Focus gone to another client (not a grab, not within our own windows).
+void X11Backend::dispatchFocusOut(XFocusChangeEvent& focus, EventSink& sink) {
+  if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab) return;
+  if (focus.detail == NotifyInferior || focus.detail == NotifyPointer) return;
+  WindowRecord* rec = recordOf(focus.window);
+  if (!rec || !IsTopLevelKind(rec->kind)) return;
+  Window now = 0;
+  int revert = 0;
+  XGetInputFocus(display_, &now, &revert);
+  if (isOurs(now)) return;
+  sink.input(focus.window, WM_ACTIVATEAPP, FALSE, 0);
+}
+
+// A window of ours destroyed by the server, xscreensaver's window, or a
+// foreign preview parent: each is reported once.
+void X11Backend::dispatchDestroy(Window window, EventSink& sink) {
+  if (WindowRecord* rec = recordOf(window)) {
+    if (rec->dead) return;
+    rec->dead = true;
+    rec->grabPending = false;
+    sink.vanished(window);
+    return;
+  }
+  if (watchedForeign_.erase(window)) sink.vanished(window);
+}
+
+// Foreign windows found gone through BadWindow or BadDrawable.
+void X11Backend::reportVanished(EventSink& sink) {
+  std::vector<Window> gone;
+  gone.swap(vanished_);
+  for (Window parent : gone) {
+    if (!watchedForeign_.erase(parent)) continue;
+    for (auto& [window, rec] : windows_)
+      if (rec.parent == parent && !rec.dead) {
+        rec.dead = true;
+        sink.vanished(window);
+      }
+    sink.vanished(parent);
+  }
+}
+
+void X11Backend::checkResume(EventSink& sink) {
+  long offset = boottimeOffsetMs();
+  bool resumed = offset - lastBootOffsetMs_ > kResumeJumpMs;
+  lastBootOffsetMs_ = offset;
+  if (resumed) sink.resumed();
+}
+
+// SIGTERM: give the display back and end as the signal would have.
+void X11Backend::checkTermination() {
+  if (!TerminationRequested()) return;
+  shutdown();
+  signal(SIGTERM, SIG_DFL);
+  raise(SIGTERM);
+  _exit(128 + SIGTERM);
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,188 @@
+/*
+ * x11_present.cpp: moving presented pixels to the X server.  One image,
+ * as large as the largest span so far, carries every put: in a shared-memory
+ * segment (XShmPutImage) where the server can attach it, otherwise as an
+ * ordinary XImage sent over the connection (a remote display).  The client
+ * never holds a copy of the screen, only of the last span.
+ */
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/backend/x11/x11_backend.h"
+
+namespace platform::x11 {
+
+namespace {
+
+bool NativeIsLsbFirst() { return std::endian::native == std::endian::little; }
+
+// One 8-bit channel scaled into a TrueColor mask.
+unsigned long Channel(unsigned value, unsigned long mask) {
+  if (!mask) return 0;
+  int shift = std::countr_zero(mask);
+  int bits = std::popcount(mask);
+  unsigned long scaled = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8) : value >> (8 - bits);
+  return (scaled << shift) & mask;
+}
+
+// 0x00RRGGBB (or, from a 1-byte span, an index) as a pixel of this visual.
+unsigned long PixelFor(uint32_t rgb, int bytesPerPixel, const Visual* visual) {
+  bool trueColor = visual->c_class == TrueColor || visual->c_class == DirectColor;
+  if (!trueColor) return bytesPerPixel == 1 ? rgb : rgb & 0xFF;
+  if (bytesPerPixel == 1) rgb = rgb * 0x010101u;  // an index shown as grey
+  return Channel((rgb >> 16) & 0xFF, visual->red_mask) | Channel((rgb >> 8) & 0xFF, visual->green_mask) |
+         Channel(rgb & 0xFF, visual->blue_mask);
+}
+
+bool CopiesDirectly(const XImage* image, const Visual* visual, int bytesPerPixel) {
+  if (bytesPerPixel == 1) return image->bits_per_pixel == 8;
+  bool lsb = (image->byte_order == LSBFirst) == NativeIsLsbFirst();
+  return image->bits_per_pixel == 32 && lsb && visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
+         visual->blue_mask == 0xFF;
+}
+
+}  // namespace
+
+// Puts the span at (x, y) of the window's client area.
+void X11Backend::present(NativeId id, int x, int y, const PixelSpan& span) {
+  WindowRecord* rec = recordOf(id);
+  if (!rec || rec->dead || !display_ || !span.pixels || span.width <= 0 || span.height <= 0) return;
+  Window window = static_cast<Window>(id);
+  if (!ensureImage(window, *rec, span.width, span.height)) return;
+  waitForPendingPut();
+  copySpan(span);
+  auto width = static_cast<unsigned>(span.width), height = static_cast<unsigned>(span.height);
+  if (present_.shared) {
+    present_.putSerial = NextRequest(display_);
+    XShmPutImage(display_, window, present_.gc, present_.image, 0, 0, x, y, width, height, False);
+    present_.putPending = true;
+  } else {
+    XPutImage(display_, window, present_.gc, present_.image, 0, 0, x, y, width, height);
+  }
+}
+
+// Sends everything queued for the server now.
+void X11Backend::flush() {
+  if (display_) XFlush(display_);
+}
+
+// The server reads the segment when it runs the put; before we write the
+// next span into it, that put must have run.
+void X11Backend::waitForPendingPut() {
+  if (!present_.putPending) return;
+  if (LastKnownRequestProcessed(display_) < present_.putSerial) XSync(display_, False);
+  present_.putPending = false;
+}
+
+bool X11Backend::ensureImage(Window window, const WindowRecord& rec, int width, int height) {
+  XImage* image = present_.image;
+  bool sameFormat = image && present_.depth == rec.depth && present_.visual == rec.visual;
+  if (sameFormat && image->width >= width && image->height >= height) return true;
+  if (sameFormat) {
+    width = std::max(width, image->width);
+    height = std::max(height, image->height);
+  }
+  releaseImage();
+  present_.depth = rec.depth;
+  present_.visual = rec.visual;
+  if (!present_.visual) return false;
+  if (!(shmAvailable_ && makeSharedImage(width, height)) && !makePlainImage(width, height)) return false;
+  XGCValues values{};
+  values.graphics_exposures = False;
+  present_.gc = XCreateGC(display_, window, GCGraphicsExposures, &values);
+  return present_.gc != nullptr;
+}
+
+// A segment the server attaches synchronously; BadAccess (a remote server)
+// turns shared memory off for good.  It is marked for removal at once, so it
+// goes with the process however the process ends.
+bool X11Backend::makeSharedImage(int width, int height) {
+  XShmSegmentInfo& shm = present_.shm;
+  XImage* image = XShmCreateImage(display_, present_.visual, static_cast<unsigned>(present_.depth), ZPixmap,
+                                  nullptr, &shm, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  if (!image) return false;
+  shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * image->height, IPC_CREAT | 0600);
+  void* address = shm.shmid >= 0 ? shmat(shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+  if (address == reinterpret_cast<void*>(-1)) {
+    if (shm.shmid >= 0) shmctl(shm.shmid, IPC_RMID, nullptr);
+    XDestroyImage(image);
+    shmAvailable_ = false;
+    return false;
+  }
+  shm.shmaddr = image->data = static_cast<char*>(address);
+  shm.readOnly = False;
+  ErrorTrap trap(display_);
+  XShmAttach(display_, &shm);
+  int error = trap.finish();
+  shmctl(shm.shmid, IPC_RMID, nullptr);
+  if (error) {
+    shmdt(address);
+    image->data = nullptr;
+    XDestroyImage(image);
+    shmAvailable_ = false;
+    return false;
+  }
+  present_.image = image;
+  present_.shared = true;
+  return true;
+}
+
+bool X11Backend::makePlainImage(int width, int height) {
+  int pad = present_.depth > 16 ? 32 : present_.depth > 8 ? 16 : 8;
+  XImage* image = XCreateImage(display_, present_.visual, static_cast<unsigned>(present_.depth), ZPixmap, 0,
+                               nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), pad, 0);
+  if (!image) return false;
+  image->data = static_cast<char*>(calloc(static_cast<size_t>(image->bytes_per_line), static_cast<size_t>(height)));
+  if (!image->data) {
+    XDestroyImage(image);
+    return false;
+  }
+  present_.image = image;
+  present_.shared = false;
+  return true;
+}
+
+void X11Backend::releaseImage() {
+  if (present_.gc) XFreeGC(display_, present_.gc);
+  present_.gc = nullptr;
+  XImage* image = present_.image;
+  if (!image) return;
+  if (present_.shared) {
+    XShmDetach(display_, &present_.shm);
+    XSync(display_, False);
+    shmdt(present_.shm.shmaddr);
+    image->data = nullptr;
+  }
+  XDestroyImage(image);
+  present_ = PresentImage{};
+}
+
+void X11Backend::copySpan(const PixelSpan& span) {
+  XImage* image = present_.image;
+  auto source = static_cast<const unsigned char*>(span.pixels);
+  if (CopiesDirectly(image, present_.visual, span.bytesPerPixel)) {
+    size_t rowBytes = static_cast<size_t>(span.width) * static_cast<size_t>(span.bytesPerPixel);
+    for (int row = 0; row < span.height; ++row)
+      memcpy(image->data + static_cast<ptrdiff_t>(row) * image->bytes_per_line,
+             source + static_cast<ptrdiff_t>(row) * span.strideBytes, rowBytes);
+    return;
+  }
+  for (int row = 0; row < span.height; ++row) {
+    const unsigned char* line = source + static_cast<ptrdiff_t>(row) * span.strideBytes;
+    for (int column = 0; column < span.width; ++column) {
+      uint32_t value = 0;
+      if (span.bytesPerPixel == 1)
+        value = line[column];
+      else
+        memcpy(&value, line + static_cast<ptrdiff_t>(column) * 4, 4);
+      XPutPixel(image, column, row, PixelFor(value, span.bytesPerPixel, present_.visual));
+    }
+  }
+}
+
+}  // namespace platform::x11

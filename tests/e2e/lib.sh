@@ -1,0 +1,93 @@
+# lib.sh: what every end-to-end script shares: its own Xvfb on a display the
+# server picks (-displayfd), polling with a deadline instead of fixed sleeps,
+# and cleaning up every process the script started.
+#
+# The scripts get BROVELIN, XHELPER, DRIVER and FACE_BMP from CTest.
+
+set -u
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+E2E_TMP=$(mktemp -d)
+E2E_PIDS=()
+XVFB_PID=""
+
+cleanup() {
+  for pid in "${E2E_PIDS[@]}" $XVFB_PID; do kill "$pid" 2>/dev/null; done
+  for pid in "${E2E_PIDS[@]}" $XVFB_PID; do wait "$pid" 2>/dev/null; done
+  rm -rf "$E2E_TMP"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# start_xvfb WxHxD: a fresh server; exports DISPLAY.
+start_xvfb() {
+  local fifo="$E2E_TMP/displayfd"
+  : >"$fifo"
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$fifo" 2>"$E2E_TMP/xvfb.log" &
+  XVFB_PID=$!
+  wait_until 20 test -s "$fifo" || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$fifo")"
+}
+
+# wait_until SECONDS COMMAND...: polls every 50 ms until COMMAND succeeds.
+wait_until() {
+  local limit=$1
+  shift
+  local end=$((SECONDS + limit))
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.05
+  done
+}
+
+# spawn NAME COMMAND...: starts a background process, its output in $E2E_TMP/NAME.
+spawn() {
+  local name=$1
+  shift
+  "$@" >"$E2E_TMP/$name.out" 2>"$E2E_TMP/$name.err" &
+  LAST_PID=$!
+  E2E_PIDS+=("$LAST_PID")
+}
+
+running() { kill -0 "$1" 2>/dev/null; }
+stopped() { ! kill -0 "$1" 2>/dev/null; }
+
+# exit_status PID: waits for a process that has ended and prints its status.
+exit_status() {
+  local status=0
+  wait "$1" || status=$?
+  echo "$status"
+}
+
+# expect_exit PID STATUS WHAT: the process ends within 10 s with STATUS.
+expect_exit() {
+  wait_until 10 stopped "$1" || fail "$3: still running"
+  local status
+  status=$(exit_status "$1")
+  [ "$status" = "$2" ] || fail "$3: exit status $status, expected $2"
+}
+
+# saver_window: "id x y w h override mapped" of the full-screen saver window.
+saver_window() { "$XHELPER" find WindowsScreenSaverClass "Screen Saver" | head -n1; }
+
+# saver_up: the saver window is mapped over the whole screen and holds the grabs.
+saver_up() {
+  local line
+  line=$(saver_window)
+  [ -n "$line" ] && [ "$("$XHELPER" grabbed)" = yes ] || return 1
+  echo "$line"
+}
+
+# clock_shown WINDOW MAXSIZE: something not black, no larger than MAXSIZE square.
+clock_shown() {
+  local x0 y0 x1 y1 count
+  read -r x0 y0 x1 y1 count < <("$XHELPER" bbox "$1")
+  [ "$count" -gt 1000 ] && [ $((x1 - x0)) -le "$2" ] && [ $((y1 - y0)) -le "$2" ]
+}

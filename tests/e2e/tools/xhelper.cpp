@@ -1,0 +1,220 @@
+/*
+ * xhelper: the end-to-end tests' hands and eyes on an X display.  It makes
+ * and destroys foreign windows (a preview host, xscreensaver's window), finds
+ * windows by class and title, and reads the screen back as colours, through
+ * the installed colormap on an 8-bit display.
+ *
+ *   xhelper window W H [RRGGBB]   map a W x H window, print its id, live until SIGTERM
+ *   xhelper destroy ID            destroy window ID (any client's)
+ *   xhelper find CLASS TITLE      "id x y w h override mapped" per match
+ *   xhelper bbox ID               bounding box of the not-black pixels of window ID
+ *                                 (0 = the root): "x0 y0 x1 y1 count"
+ *   xhelper pixel ID X Y          RRGGBB at (X, Y) of window ID
+ *   xhelper colors ID BMP         distinct colours in window ID, and how many of them
+ *                                 are in the colour table of the 8-bit BMP file
+ *   xhelper masks ID              the event masks all clients selected on ID (hex)
+ *   xhelper close ID              asks window ID to close, as a window manager does
+ *   xhelper grabbed               "yes" when another client holds the keyboard grab
+ */
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+Display* gDisplay = nullptr;
+
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+Window Id(const char* text) { return static_cast<Window>(strtoul(text, nullptr, 0)); }
+
+Window Target(const char* text) {
+  Window window = Id(text);
+  return window ? window : DefaultRootWindow(gDisplay);
+}
+
+// The window's pixels as 0xRRGGBB, through whichever colormap is installed.
+std::vector<uint32_t> ReadWindow(Window window, int* width, int* height) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(gDisplay, window, &attributes)) return {};
+  *width = attributes.width;
+  *height = attributes.height;
+  XImage* image = XGetImage(gDisplay, window, 0, 0, static_cast<unsigned>(*width), static_cast<unsigned>(*height),
+                            AllPlanes, ZPixmap);
+  if (!image) return {};
+  std::vector<uint32_t> pixels(static_cast<size_t>(*width) * static_cast<size_t>(*height));
+  Visual* visual = attributes.visual;
+  bool mapped = visual->c_class != TrueColor && visual->c_class != DirectColor;
+  std::vector<XColor> table;
+  if (mapped) {
+    int count = 0;
+    Colormap* installed = XListInstalledColormaps(gDisplay, window, &count);
+    Colormap map = count > 0 ? installed[0] : attributes.colormap;
+    if (installed) XFree(installed);
+    table.resize(static_cast<size_t>(visual->map_entries));
+    for (size_t i = 0; i < table.size(); ++i) table[i].pixel = i;
+    XQueryColors(gDisplay, map, table.data(), static_cast<int>(table.size()));
+  }
+  for (int y = 0; y < *height; ++y)
+    for (int x = 0; x < *width; ++x) {
+      unsigned long value = XGetPixel(image, x, y);
+      uint32_t rgb = 0;
+      if (mapped && value < table.size())
+        rgb = static_cast<uint32_t>((table[value].red >> 8) << 16 | (table[value].green >> 8) << 8 |
+                                    (table[value].blue >> 8));
+      else if (!mapped)
+        rgb = static_cast<uint32_t>(value & 0xFFFFFF);
+      pixels[static_cast<size_t>(y) * static_cast<size_t>(*width) + static_cast<size_t>(x)] = rgb;
+    }
+  XDestroyImage(image);
+  return pixels;
+}
+
+int MakeWindow(int width, int height, unsigned long rgb) {
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = rgb;  // right on a TrueColor screen; any colour does elsewhere
+  Window window = XCreateWindow(gDisplay, DefaultRootWindow(gDisplay), 0, 0, static_cast<unsigned>(width),
+                                static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                CWBackPixel, &attributes);
+  XMapWindow(gDisplay, window);
+  XSync(gDisplay, False);
+  printf("%lu\n", window);
+  fflush(stdout);
+  signal(SIGTERM, [](int) { _exit(0); });  // the server destroys the window with the connection
+  for (;;) pause();
+}
+
+void Find(Window from, const char* className, const char* title) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(gDisplay, from, &root, &parent, &children, &count)) return;
+  for (unsigned i = 0; i < count; ++i) {
+    Window child = children[i];
+    XClassHint hint{nullptr, nullptr};
+    char* name = nullptr;
+    bool classOk = XGetClassHint(gDisplay, child, &hint) && hint.res_class && strcmp(hint.res_class, className) == 0;
+    bool titleOk = XFetchName(gDisplay, child, &name) && name && strcmp(name, title) == 0;
+    XWindowAttributes attributes;
+    if (classOk && titleOk && XGetWindowAttributes(gDisplay, child, &attributes)) {
+      int x = 0, y = 0;
+      Window ignored = 0;
+      XTranslateCoordinates(gDisplay, child, DefaultRootWindow(gDisplay), 0, 0, &x, &y, &ignored);
+      printf("%lu %d %d %d %d %d %d\n", child, x, y, attributes.width, attributes.height,
+             attributes.override_redirect ? 1 : 0, attributes.map_state == IsViewable ? 1 : 0);
+    }
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    if (name) XFree(name);
+    Find(child, className, title);
+  }
+  if (children) XFree(children);
+}
+
+int BoundingBox(Window window) {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels = ReadWindow(window, &width, &height);
+  int x0 = width, y0 = height, x1 = -1, y1 = -1, count = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 0) {
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        ++count;
+      }
+  printf("%d %d %d %d %d\n", x0, y0, x1 + 1, y1 + 1, count);
+  return pixels.empty() ? 1 : 0;
+}
+
+// The colour table of an uncompressed BMP with a BITMAPINFOHEADER.
+std::set<uint32_t> BmpColours(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::set<uint32_t> colours;
+  if (bytes.size() < 54) return colours;
+  auto u32 = [&](size_t at) { return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24; };
+  size_t headerSize = u32(14), used = u32(46);
+  if (used == 0) used = 256;
+  for (size_t i = 0, at = 14 + headerSize; i < used && at + 3 < bytes.size(); ++i, at += 4)
+    colours.insert(static_cast<uint32_t>(bytes[at + 2] << 16 | bytes[at + 1] << 8 | bytes[at]));
+  return colours;
+}
+
+int Colours(Window window, const char* bmp) {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels = ReadWindow(window, &width, &height);
+  std::set<uint32_t> seen(pixels.begin(), pixels.end());
+  std::set<uint32_t> face = BmpColours(bmp);
+  int inFace = 0;
+  for (uint32_t colour : seen) inFace += face.count(colour) ? 1 : 0;
+  printf("%zu %d\n", seen.size(), inFace);
+  return pixels.empty() ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  gDisplay = XOpenDisplay(nullptr);
+  if (!gDisplay) {
+    fprintf(stderr, "xhelper: no display\n");
+    return 2;
+  }
+  XSetErrorHandler(IgnoreErrors);
+  std::string command = argv[1];
+  if (command == "window" && argc >= 4)
+    return MakeWindow(atoi(argv[2]), atoi(argv[3]), argc >= 5 ? strtoul(argv[4], nullptr, 16) : 0x3050A0);
+  if (command == "destroy" && argc >= 3) {
+    XDestroyWindow(gDisplay, Id(argv[2]));
+    XSync(gDisplay, False);
+    return 0;
+  }
+  if (command == "find" && argc >= 4) {
+    Find(DefaultRootWindow(gDisplay), argv[2], argv[3]);
+    return 0;
+  }
+  if (command == "bbox" && argc >= 3) return BoundingBox(Target(argv[2]));
+  if (command == "pixel" && argc >= 5) {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels = ReadWindow(Target(argv[2]), &width, &height);
+    int x = atoi(argv[3]), y = atoi(argv[4]);
+    if (x < 0 || y < 0 || x >= width || y >= height) return 1;
+    printf("%06X\n", pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]);
+    return 0;
+  }
+  if (command == "colors" && argc >= 4) return Colours(Target(argv[2]), argv[3]);
+  if (command == "masks" && argc >= 3) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(gDisplay, Id(argv[2]), &attributes)) return 1;
+    printf("%lx\n", attributes.all_event_masks);
+    return 0;
+  }
+  if (command == "close" && argc >= 3) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Id(argv[2]);
+    event.xclient.message_type = XInternAtom(gDisplay, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(gDisplay, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(gDisplay, Id(argv[2]), False, NoEventMask, &event);
+    XSync(gDisplay, False);
+    return 0;
+  }
+  if (command == "grabbed") {
+    int status = XGrabKeyboard(gDisplay, DefaultRootWindow(gDisplay), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (status == GrabSuccess) XUngrabKeyboard(gDisplay, CurrentTime);
+    XSync(gDisplay, False);
+    printf("%s\n", status == AlreadyGrabbed ? "yes" : "no");
+    return 0;
+  }
+  fprintf(stderr, "xhelper: unknown command\n");
+  return 2;
+}
