@@ -1,0 +1,155 @@
+/*
+ * bitmaps.cpp: device-compatible and monochrome bitmaps, DIB sections, and
+ * bitmaps loaded from the resource table.
+ *
+ * A DIB section keeps its header's layout (bottom-up unless the height is
+ * negative, rows padded to 32 bits) and its colour table, so a packed DIB's
+ * pixels can be copied into it as they are.  LoadBitmapA turns a packed DIB
+ * into a bitmap of the display's format (a 1-bit one into a monochrome one).
+ */
+#include <cstring>
+#include <memory>
+
+#include "platform/gdi/raster.h"
+
+namespace platform::gdi {
+namespace {
+
+constexpr int kMaxSide = 16384;
+
+// What a BITMAPINFOHEADER and its colour table say about the pixels.
+struct DibLayout {
+  int width = 0, height = 0, bitsPerPixel = 0;
+  bool bottomUp = true;
+  int colorCount = 0;  // entries stored after the header
+  int strideBytes = 0;
+  size_t headerBytes = 0, imageBytes = 0;
+};
+
+bool SupportedDepth(int bits) {
+  return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32;
+}
+
+bool ReadLayout(const BITMAPINFOHEADER& h, DibLayout* out) {
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biCompression != BI_RGB)
+    return false;
+  if (!SupportedDepth(h.biBitCount) || h.biWidth <= 0 || h.biWidth > kMaxSide) return false;
+  if (h.biHeight == 0 || h.biHeight > kMaxSide || h.biHeight < -kMaxSide) return false;
+  const int maxColors = h.biBitCount <= 8 ? 1 << h.biBitCount : 0;
+  if (h.biClrUsed > 256 || (maxColors && int(h.biClrUsed) > maxColors)) return false;
+  out->width = h.biWidth;
+  out->height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  out->bottomUp = h.biHeight > 0;
+  out->bitsPerPixel = h.biBitCount;
+  out->colorCount = h.biClrUsed ? int(h.biClrUsed) : maxColors;
+  out->strideBytes = (out->width * out->bitsPerPixel + 31) / 32 * 4;
+  out->headerBytes = h.biSize + size_t(out->colorCount) * sizeof(RGBQUAD);
+  out->imageBytes = size_t(out->strideBytes) * size_t(out->height);
+  return true;
+}
+
+// A DIB section's storage and colour table, zero pixels.
+Bitmap* NewDib(const BITMAPINFO& info, const DibLayout& layout) {
+  auto* b = new Bitmap;
+  b->width = layout.width;
+  b->height = layout.height;
+  b->bitsPerPixel = layout.bitsPerPixel;
+  b->strideBytes = layout.strideBytes;
+  b->bottomUp = layout.bottomUp;
+  b->dibSection = true;
+  if (layout.bitsPerPixel <= 8) {
+    const auto* table = reinterpret_cast<const RGBQUAD*>(
+        reinterpret_cast<const uint8_t*>(&info) + info.bmiHeader.biSize);
+    b->colors.assign(table, table + layout.colorCount);
+  }
+  b->storage.assign(layout.imageBytes, 0);
+  return b;
+}
+
+Bitmap* NewDeviceBitmap(int width, int height, int bits) {
+  auto* b = new Bitmap;
+  ShapeDeviceBitmap(*b, width, height, bits);
+  return b;
+}
+
+HBITMAP Publish(Bitmap* bitmap) {
+  Register(bitmap);
+  return reinterpret_cast<HBITMAP>(bitmap);
+}
+
+// Copies a DIB's pixels into a device bitmap, each colour to its nearest value.
+void ConvertInto(const Bitmap& dib, Bitmap& device) {
+  uint32_t table[256];
+  if (dib.bitsPerPixel <= 8)
+    for (int i = 0; i < (1 << dib.bitsPerPixel); ++i)
+      table[i] = NativeOf(device, ColorRefOf(IndexRgb(dib, uint32_t(i))));
+  std::vector<uint32_t> row(size_t(dib.width));
+  for (int y = 0; y < dib.height; ++y) {
+    ReadRow(dib, 0, y, dib.width, row.data());
+    for (uint32_t& v : row) v = dib.bitsPerPixel <= 8 ? table[v & 0xFF] : NativeOf(device, ColorRefOf(v));
+    WriteRow(device, 0, y, dib.width, row.data(), Rop::Copy);
+  }
+}
+
+const BITMAPINFO* FindBitmapResource(HINSTANCE instance, LPCSTR name, DibLayout* layout) {
+  HRSRC resource = FindResourceA(instance, name, RT_BITMAP);
+  if (!resource) return nullptr;
+  const DWORD size = SizeofResource(instance, resource);
+  const auto* info = static_cast<const BITMAPINFO*>(LockResource(LoadResource(instance, resource)));
+  if (!info || size < sizeof(BITMAPINFOHEADER) || !ReadLayout(info->bmiHeader, layout)) return nullptr;
+  if (layout->headerBytes + layout->imageBytes > size) return nullptr;
+  return info;
+}
+
+}  // namespace
+}  // namespace platform::gdi
+
+using namespace platform::gdi;
+
+// A device bitmap of 1, 8 or 32 bits from rows padded to 16 bits (or zeros);
+// a zero size gives a 1x1 monochrome bitmap.
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits) {
+  if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide || planes != 1) return nullptr;
+  if (bitCount != 1 && bitCount != 8 && bitCount != 32) return nullptr;
+  if (width == 0 || height == 0) return Publish(NewDeviceBitmap(1, 1, 1));
+  Bitmap* b = NewDeviceBitmap(width, height, int(bitCount));
+  if (bits) std::memcpy(b->storage.data(), bits, b->storage.size());
+  return Publish(b);
+}
+
+// Same format as the DC: monochrome for a memory DC holding a monochrome
+// bitmap, the display's colour format otherwise.
+HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height) {
+  Dc* dc = DcFrom(handle);
+  if (!dc || width < 0 || height < 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+  if (width == 0 || height == 0) return Publish(NewDeviceBitmap(1, 1, 1));
+  const bool mono = dc->memory && dc->bitmap->bitsPerPixel == 1;
+  return Publish(NewDeviceBitmap(width, height, mono ? 1 : DeviceColorBits()));
+}
+
+// A DIB of 1, 4, 8, 24 or 32 bits (BI_RGB) with its colour table; *bits gets
+// its pixel memory in the header's row layout.  No file mappings.
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD) {
+  if (bits) *bits = nullptr;
+  DibLayout layout;
+  if (!info || usage != DIB_RGB_COLORS || section || !ReadLayout(info->bmiHeader, &layout))
+    return nullptr;
+  Bitmap* b = NewDib(*info, layout);
+  if (bits) *bits = b->storage.data();
+  return Publish(b);
+}
+
+// The packed DIB of a bitmap resource as a device bitmap (monochrome for 1 bit).
+HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name) {
+  DibLayout layout;
+  const BITMAPINFO* info = FindBitmapResource(instance, name, &layout);
+  if (!info) return nullptr;
+  const std::unique_ptr<Bitmap> dib(NewDib(*info, layout));
+  const auto* pixels = reinterpret_cast<const uint8_t*>(info) + layout.headerBytes;
+  std::memcpy(dib->storage.data(), pixels, layout.imageBytes);
+  Bitmap* device = NewDeviceBitmap(layout.width, layout.height,
+                                   layout.bitsPerPixel == 1 ? 1 : DeviceColorBits());
+  ConvertInto(*dib, *device);
+  return Publish(device);
+}

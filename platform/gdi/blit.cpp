@@ -1,0 +1,258 @@
+/*
+ * blit.cpp: BitBlt and StretchBlt.
+ *
+ * A blit first converts source pixels into the destination's values (mono to
+ * colour through the destination's text and background colours, colour to
+ * mono by equality with the source's background colour, indexed sources
+ * through a 256-entry table on the stack), then applies the raster operation
+ * bitwise.  A SRCCOPY of a display-format bitmap onto a window DC goes to the
+ * backend straight from the bitmap's rows.
+ */
+#include <algorithm>
+#include <vector>
+
+#include "platform/gdi/raster.h"
+
+namespace platform::gdi {
+namespace {
+
+enum class Source { Bitmap, Black, White, Pattern };
+
+struct RopInfo {
+  Rop rop = Rop::Copy;
+  Source source = Source::Bitmap;
+};
+
+bool DecodeRop(DWORD code, RopInfo* info) {
+  switch (code) {
+    case SRCCOPY: *info = {Rop::Copy, Source::Bitmap}; return true;
+    case SRCAND: *info = {Rop::And, Source::Bitmap}; return true;
+    case SRCPAINT: *info = {Rop::Or, Source::Bitmap}; return true;
+    case SRCINVERT: *info = {Rop::Xor, Source::Bitmap}; return true;
+    case BLACKNESS: *info = {Rop::Copy, Source::Black}; return true;
+    case WHITENESS: *info = {Rop::Copy, Source::White}; return true;
+    case PATCOPY: *info = {Rop::Copy, Source::Pattern}; return true;
+    default: return false;
+  }
+}
+
+// Turns rows of the source DC's bitmap into the target's native values.
+class Converter {
+ public:
+  Converter(const Dc& src, const Dc& dst, const Bitmap& target) : target_(target) {
+    if (!src.memory) {
+      mode_ = Mode::Black;  // a window's pixels are not kept: they read as black
+      black_ = NativeOf(target, RGB(0, 0, 0));
+    } else {
+      choose(*src.bitmap, src, dst);
+    }
+  }
+
+  void convert(const Bitmap* source, int x, int y, int n, uint32_t* out) const {
+    if (mode_ == Mode::Black) {
+      std::fill(out, out + n, black_);
+      return;
+    }
+    ReadRow(*source, x, y, n, out);
+    switch (mode_) {
+      case Mode::Table: for (int i = 0; i < n; ++i) out[i] = table_[out[i] & 0xFF]; break;
+      case Mode::RgbToMono: for (int i = 0; i < n; ++i) out[i] = out[i] == key_ ? 1 : 0; break;
+      case Mode::RgbToIndex: for (int i = 0; i < n; ++i) out[i] = Nearest(out[i]); break;
+      default: break;
+    }
+  }
+
+ private:
+  enum class Mode { Raw, Table, RgbToMono, RgbToIndex, Black };
+
+  void choose(const Bitmap& source, const Dc& src, const Dc& dst) {
+    const bool toMono = target_.bitsPerPixel == 1;
+    if (source.bitsPerPixel > 8) {
+      key_ = RgbOf(src.bkColor);
+      mode_ = toMono ? Mode::RgbToMono : target_.bitsPerPixel <= 8 ? Mode::RgbToIndex : Mode::Raw;
+      return;
+    }
+    if (source.bitsPerPixel == 1 && target_.bitsPerPixel == 1) return;  // bits as they are
+    const bool bothSystemIndexed = source.colors.empty() && target_.colors.empty() &&
+                                   source.bitsPerPixel == target_.bitsPerPixel;
+    if (bothSystemIndexed) return;  // raw: same values, same meaning
+    mode_ = Mode::Table;
+    if (source.bitsPerPixel == 1) {
+      table_[0] = NativeOf(target_, dst.textColor);
+      table_[1] = NativeOf(target_, dst.bkColor);
+      return;
+    }
+    const int count = 1 << source.bitsPerPixel;
+    for (int i = 0; i < count; ++i) {
+      const uint32_t rgb = IndexRgb(source, uint32_t(i));
+      table_[i] = toMono ? (rgb == RgbOf(src.bkColor) ? 1 : 0) : NativeOf(target_, ColorRefOf(rgb));
+    }
+  }
+
+  uint32_t Nearest(uint32_t rgb) const { return NativeOf(target_, ColorRefOf(rgb)); }
+
+  const Bitmap& target_;
+  Mode mode_ = Mode::Raw;
+  uint32_t key_ = 0, black_ = 0;
+  uint32_t table_[256] = {};
+};
+
+// A source bitmap whose rows the backend can take as they are.
+bool PresentsDirectly(const Bitmap& b) {
+  return !b.dibSection && !b.bottomUp && b.bitsPerPixel == DisplayBits();
+}
+
+uint32_t ConstantFor(const RopInfo& info, const Dc& dc, const Bitmap& target) {
+  if (info.source == Source::Black) return 0;
+  if (info.source == Source::White) return 0xFFFFFFFF;  // every bit of the format set
+  return NativeOf(target, dc.brush->color);
+}
+
+void FillConstant(Canvas& canvas, uint32_t value) {
+  const RECT& a = canvas.area();
+  for (int y = a.top; y < a.bottom; ++y) canvas.fillSpan(y, a.left, a.right, value);
+}
+
+void CopyRows(Canvas& canvas, const Dc& src, const Dc& dst, int offsetX, int offsetY, Rop rop) {
+  Bitmap& target = canvas.target();
+  const Converter converter(src, dst, target);
+  const RECT& a = canvas.area();
+  uint32_t buffer[512];
+  for (int y = a.top; y < a.bottom; ++y) {
+    for (int x = a.left; x < a.right; x += 512) {
+      const int n = std::min(512, int(a.right) - x);
+      converter.convert(src.bitmap, x + offsetX, y + offsetY, n, buffer);
+      WriteRow(target, canvas.toX(x), canvas.toY(y), n, buffer, rop);
+    }
+  }
+}
+
+// The destination rectangle whose source pixels exist (a window source has
+// no bounds of its own here: it reads as black).
+RECT SourceLimited(RECT area, const Dc* src, int offsetX, int offsetY) {
+  if (src && src->memory) {
+    const RECT bounds = {-offsetX, -offsetY, src->bitmap->width - offsetX,
+                         src->bitmap->height - offsetY};
+    Intersect(area, bounds);
+  }
+  return area;
+}
+
+/* ---- Stretching ---------------------------------------------------------- */
+
+struct Axis {
+  int destStart, destSize, srcStart, srcSize;
+  bool flip;
+  // The source coordinate sampled for a destination coordinate (its centre).
+  int sample(int d) const {
+    const long long i = d - destStart;
+    int j = int((2 * i + 1) * srcSize / (2LL * destSize));
+    if (flip) j = srcSize - 1 - j;
+    return srcStart + j;
+  }
+};
+
+Axis MakeAxis(int destStart, int destSize, int srcStart, int srcSize) {
+  Axis axis{destStart, destSize, srcStart, srcSize, false};
+  if (axis.destSize < 0) axis.destStart += axis.destSize, axis.destSize = -axis.destSize, axis.flip = !axis.flip;
+  if (axis.srcSize < 0) axis.srcStart += axis.srcSize, axis.srcSize = -axis.srcSize, axis.flip = !axis.flip;
+  return axis;
+}
+
+// Narrows [lo, hi) to the destination coordinates that sample inside [0, limit).
+void Narrow(const Axis& axis, int limit, LONG& lo, LONG& hi) {
+  auto inside = [&](int d) {
+    const int s = axis.sample(d);
+    return s >= 0 && s < limit;
+  };
+  while (lo < hi && !inside(lo)) ++lo;
+  while (hi > lo && !inside(hi - 1)) --hi;
+}
+
+template <class T>
+T* Grown(std::vector<T>& buffer, size_t size) {
+  if (buffer.size() < size) buffer.resize(size);
+  return buffer.data();
+}
+
+void StretchRows(Canvas& canvas, const Dc& src, const Dc& dst, const Axis& ax, const Axis& ay,
+                 Rop rop) {
+  static std::vector<int> columns;
+  static std::vector<uint32_t> sourceRow, out;
+  Bitmap& target = canvas.target();
+  const Converter converter(src, dst, target);
+  const RECT& a = canvas.area();
+  const int width = a.right - a.left;
+  int* cols = Grown(columns, size_t(width));
+  for (int i = 0; i < width; ++i) cols[i] = ax.sample(a.left + i);
+  const int first = std::min(cols[0], cols[width - 1]);
+  const int span = std::max(cols[0], cols[width - 1]) - first + 1;
+  uint32_t* row = Grown(sourceRow, size_t(span));
+  uint32_t* values = Grown(out, size_t(width));
+  int converted = -1;
+  for (int y = a.top; y < a.bottom; ++y) {
+    const int sy = ay.sample(y);
+    if (sy != converted) converter.convert(src.bitmap, first, sy, span, row), converted = sy;
+    for (int i = 0; i < width; ++i) values[i] = row[cols[i] - first];
+    WriteRow(target, canvas.toX(a.left), canvas.toY(y), width, values, rop);
+  }
+}
+
+}  // namespace
+}  // namespace platform::gdi
+
+using namespace platform::gdi;
+
+// Exact SRCCOPY, SRCAND, SRCPAINT, SRCINVERT, BLACKNESS, WHITENESS, PATCOPY;
+// clipped to both the source and the destination.
+BOOL BitBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, int srcX, int srcY,
+            DWORD rop) {
+  Dc* dst = DcFrom(dstHandle);
+  RopInfo info;
+  if (!dst || !DecodeRop(rop, &info)) return FALSE;
+  Dc* src = info.source == Source::Bitmap ? DcFrom(srcHandle) : nullptr;
+  if (info.source == Source::Bitmap && !src) return FALSE;
+  if (width <= 0 || height <= 0) return TRUE;
+  const int offsetX = srcX - x, offsetY = srcY - y;
+  RECT area = SourceLimited(RECT{x, y, x + width, y + height}, src, offsetX, offsetY);
+  if (!Intersect(area, ClipRect(*dst))) return TRUE;
+  if (!dst->memory && info.rop == Rop::Copy && src && src->memory &&
+      PresentsDirectly(*src->bitmap)) {
+    const Bitmap& b = *src->bitmap;
+    const uint8_t* from = b.row(area.top + offsetY) + (area.left + offsetX) * (b.bitsPerPixel / 8);
+    PresentRows(*dst, area, from, b.strideBytes);
+    return TRUE;
+  }
+  Canvas canvas(*dst, area);
+  if (canvas.empty()) return TRUE;
+  if (!src) {
+    if (info.source == Source::Pattern && dst->brush->hollow) return TRUE;
+    FillConstant(canvas, ConstantFor(info, *dst, canvas.target()));
+  } else {
+    CopyRows(canvas, *src, *dst, offsetX, offsetY, info.rop);
+  }
+  return TRUE;
+}
+
+// Nearest-pixel scaling (negative sizes mirror), clipped to both bitmaps.
+BOOL StretchBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, int srcX,
+                int srcY, int srcWidth, int srcHeight, DWORD rop) {
+  if (width == srcWidth && height == srcHeight && width > 0 && height > 0)
+    return BitBlt(dstHandle, x, y, width, height, srcHandle, srcX, srcY, rop);
+  Dc* dst = DcFrom(dstHandle);
+  Dc* src = DcFrom(srcHandle);
+  RopInfo info;
+  if (!dst || !src || !DecodeRop(rop, &info) || info.source != Source::Bitmap) return FALSE;
+  if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return TRUE;
+  const Axis ax = MakeAxis(x, width, srcX, srcWidth);
+  const Axis ay = MakeAxis(y, height, srcY, srcHeight);
+  RECT area = {ax.destStart, ay.destStart, ax.destStart + ax.destSize, ay.destStart + ay.destSize};
+  if (!Intersect(area, ClipRect(*dst))) return TRUE;
+  if (src->memory) {
+    Narrow(ax, src->bitmap->width, area.left, area.right);
+    Narrow(ay, src->bitmap->height, area.top, area.bottom);
+  }
+  Canvas canvas(*dst, area);
+  if (!canvas.empty()) StretchRows(canvas, *src, *dst, ax, ay, info.rop);
+  return TRUE;
+}

@@ -1,0 +1,92 @@
+/*
+ * canvas.cpp: the one clipping path, and presentation on window DCs.
+ *
+ * A window DC has no pixels of its own: the client keeps no copy of the
+ * screen, so its memory does not grow with the screen.  An operation on it
+ * draws into a scratch buffer the size of its clipped bounds, which starts
+ * black (the window's pixels are never read back), and that rectangle is then
+ * presented.  The buffer only ever grows, so frames allocate nothing.
+ */
+#include <algorithm>
+#include <cstring>
+
+#include "platform/backend/backend.h"
+#include "platform/gdi/raster.h"
+
+namespace platform::gdi {
+namespace {
+
+Bitmap& Scratch() {
+  static Bitmap scratch;
+  return scratch;
+}
+
+Bitmap& PrepareScratch(int width, int height) {
+  Bitmap& s = Scratch();
+  s.width = width;
+  s.height = height;
+  s.bitsPerPixel = DisplayBits();
+  s.strideBytes = width * (s.bitsPerPixel / 8);
+  const size_t bytes = size_t(s.strideBytes) * size_t(height);
+  if (s.storage.size() < bytes) s.storage.resize(bytes);
+  std::memset(s.storage.data(), 0, bytes);
+  return s;
+}
+
+void Present(const Dc& dc, int x, int y, const uint8_t* pixels, int stride, int width,
+             int height) {
+  PixelSpan span;
+  span.pixels = pixels;
+  span.strideBytes = stride;
+  span.bytesPerPixel = DisplayBits() / 8;
+  span.width = width;
+  span.height = height;
+  CurrentBackend().present(reinterpret_cast<NativeId>(dc.window), x, y, span);
+}
+
+}  // namespace
+
+bool Intersect(RECT& a, const RECT& b) {
+  a.left = std::max(a.left, b.left);
+  a.top = std::max(a.top, b.top);
+  a.right = std::min(a.right, b.right);
+  a.bottom = std::min(a.bottom, b.bottom);
+  return a.left < a.right && a.top < a.bottom;
+}
+
+Canvas::Canvas(Dc& dc, const RECT& bounds) : dc_(dc), area_(bounds) {
+  if (!Intersect(area_, ClipRect(dc))) return;
+  if (dc.memory) {
+    target_ = dc.bitmap;
+  } else if (dc.window) {
+    target_ = &PrepareScratch(area_.right - area_.left, area_.bottom - area_.top);
+    dx_ = -area_.left;
+    dy_ = -area_.top;
+  }
+}
+
+Canvas::~Canvas() {
+  if (!target_ || dc_.memory) return;
+  Present(dc_, area_.left, area_.top, target_->storage.data(), target_->strideBytes,
+          target_->width, target_->height);
+}
+
+void Canvas::fillSpan(int y, int left, int right, uint32_t value) {
+  if (!target_ || y < area_.top || y >= area_.bottom) return;
+  left = std::max(left, int(area_.left));
+  right = std::min(right, int(area_.right));
+  if (left < right) FillRow(*target_, toX(left), toY(y), right - left, value);
+}
+
+void Canvas::plot(int x, int y, uint32_t value) {
+  if (!target_ || x < area_.left || x >= area_.right || y < area_.top || y >= area_.bottom) return;
+  WritePixel(*target_, toX(x), toY(y), value);
+}
+
+void PresentRows(Dc& dc, const RECT& area, const uint8_t* from, int strideBytes) {
+  if (!dc.window) return;
+  Present(dc, area.left, area.top, from, strideBytes, area.right - area.left,
+          area.bottom - area.top);
+}
+
+}  // namespace platform::gdi

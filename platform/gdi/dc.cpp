@@ -1,0 +1,183 @@
+/*
+ * dc.cpp: device contexts and their attributes, and what the display can do.
+ *
+ * A window has one DC for its whole life (the saver's class is CS_OWNDC, and
+ * we give every window that behaviour), so attributes and a selected palette
+ * stay put between GetDC calls.  The screen DC stands for the whole display.
+ */
+#include <unordered_map>
+
+#include "platform/gdi/raster.h"
+#include "platform/internal.h"
+
+namespace platform::gdi {
+namespace {
+
+std::unordered_map<HWND, Dc*>& WindowDcs() {
+  static std::unordered_map<HWND, Dc*> dcs;
+  return dcs;
+}
+
+Dc* screenDc = nullptr;
+
+Dc* NewDc(bool memory, HWND window) {
+  auto* dc = new Dc;
+  dc->memory = memory;
+  dc->window = window;
+  Select(dc->brush, StockBrush(WHITE_BRUSH));
+  Select(dc->pen, StockPen(BLACK_PEN));
+  Select(dc->palette, DefaultPalette());
+  if (memory) Select(dc->bitmap, DefaultBitmap());
+  Register(dc);
+  return dc;
+}
+
+void FreeDc(Dc* dc) {
+  DeselectAll(*dc);
+  Unregister(dc);
+  delete dc;
+}
+
+RECT EmptyRect() { return RECT{0, 0, 0, 0}; }
+
+}  // namespace
+
+Dc* DcFrom(HDC handle) { return FindAs<Dc>(handle, ObjectKind::Dc); }
+
+RECT ClipRect(const Dc& dc) {
+  if (dc.memory) return RECT{0, 0, dc.bitmap->width, dc.bitmap->height};
+  if (!dc.window) return CurrentBackend().screenRect();
+  RECT client = EmptyRect();
+  if (!CurrentBackend().clientRect(reinterpret_cast<NativeId>(dc.window), &client)) return EmptyRect();
+  return client;
+}
+
+void ForgetAllWindowDcs() {
+  for (auto& entry : WindowDcs()) FreeDc(entry.second);
+  WindowDcs().clear();
+  if (screenDc) FreeDc(screenDc);
+  screenDc = nullptr;
+}
+
+}  // namespace platform::gdi
+
+using namespace platform::gdi;
+
+namespace platform {
+
+// The window's one DC, made on first use; null is the screen DC.
+HDC WindowDc(HWND window) {
+  if (!window) {
+    if (!screenDc) screenDc = NewDc(false, nullptr), screenDc->stock = true;
+    return reinterpret_cast<HDC>(screenDc);
+  }
+  Dc*& dc = WindowDcs()[window];
+  if (!dc) dc = NewDc(false, window);
+  return reinterpret_cast<HDC>(dc);
+}
+
+// Frees a destroyed window's DC and what it held selected.
+void ForgetWindowDc(HWND window) {
+  auto found = WindowDcs().find(window);
+  if (found == WindowDcs().end()) return;
+  FreeDc(found->second);
+  WindowDcs().erase(found);
+}
+
+}  // namespace platform
+
+// A memory DC for the display, holding the stock 1x1 monochrome bitmap.
+HDC CreateCompatibleDC(HDC dc) {
+  if (dc && !DcFrom(dc)) return nullptr;
+  return reinterpret_cast<HDC>(NewDc(true, nullptr));
+}
+
+// Frees a memory DC; what it held stays alive, no longer selected.
+BOOL DeleteDC(HDC handle) {
+  Dc* dc = DcFrom(handle);
+  if (!dc || !dc->memory) return FALSE;
+  FreeDc(dc);
+  return TRUE;
+}
+
+// The previous background colour, or CLR_INVALID for a bad DC.
+COLORREF SetBkColor(HDC handle, COLORREF color) {
+  Dc* dc = DcFrom(handle);
+  if (!dc) return CLR_INVALID;
+  const COLORREF previous = dc->bkColor;
+  dc->bkColor = color & 0xFFFFFF;
+  return previous;
+}
+
+// The previous text colour, or CLR_INVALID for a bad DC.
+COLORREF SetTextColor(HDC handle, COLORREF color) {
+  Dc* dc = DcFrom(handle);
+  if (!dc) return CLR_INVALID;
+  const COLORREF previous = dc->textColor;
+  dc->textColor = color & 0xFFFFFF;
+  return previous;
+}
+
+// The previous mode, or 0 for a bad DC or mode.
+int SetBkMode(HDC handle, int mode) {
+  Dc* dc = DcFrom(handle);
+  if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+  const int previous = dc->bkMode;
+  dc->bkMode = mode;
+  return previous;
+}
+
+// The previous stretching mode, or 0 for a bad DC or mode.
+int SetStretchBltMode(HDC handle, int mode) {
+  Dc* dc = DcFrom(handle);
+  if (!dc || mode < BLACKONWHITE || mode > HALFTONE) return 0;
+  const int previous = dc->stretchMode;
+  dc->stretchMode = mode;
+  return previous;
+}
+
+// The current stretching mode, or 0 for a bad DC.
+int GetStretchBltMode(HDC handle) {
+  Dc* dc = DcFrom(handle);
+  return dc ? dc->stretchMode : 0;
+}
+
+// The previous fill mode, or 0 for a bad DC or mode.
+int SetPolyFillMode(HDC handle, int mode) {
+  Dc* dc = DcFrom(handle);
+  if (!dc || (mode != ALTERNATE && mode != WINDING)) return 0;
+  const int previous = dc->fillMode;
+  dc->fillMode = mode;
+  return previous;
+}
+
+// The display's capabilities; memory DCs answer for the display too.
+int GetDeviceCaps(HDC handle, int index) {
+  if (!DcFrom(handle)) return 0;
+  const bool palette = DisplayBits() == 8;
+  const RECT screen = platform::CurrentBackend().screenRect();
+  switch (index) {
+    case HORZRES: return screen.right - screen.left;
+    case VERTRES: return screen.bottom - screen.top;
+    case BITSPIXEL: return DisplayBits();
+    case PLANES: return 1;
+    case NUMCOLORS: return palette ? 20 : -1;  // the static colours of a palette display
+    case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT | (palette ? RC_PALETTE : 0);
+    case SIZEPALETTE: return palette ? 256 : 0;
+    default: return 0;
+  }
+}
+
+// The drawable rectangle: the bitmap, the client area or the screen.
+int GetClipBox(HDC handle, LPRECT rect) {
+  Dc* dc = DcFrom(handle);
+  if (!dc || !rect) return 0;
+  *rect = ClipRect(*dc);
+  return rect->right > rect->left && rect->bottom > rect->top ? SIMPLEREGION : NULLREGION;
+}
+
+// Rings the display's bell.
+BOOL MessageBeep(UINT) {
+  platform::CurrentBackend().beep();
+  return TRUE;
+}

@@ -1,0 +1,111 @@
+/*
+ * raster.h: the software raster under our GDI.
+ *
+ * Pixel values are "native": an index for bitmaps of up to 8 bits, a word
+ * 0x00RRGGBB for 24 and 32 bits.  Rows are read into and written from arrays
+ * of native values, so that one loop per bitmap format serves every blit,
+ * fill and shape.  Canvas is the one clipping path: every operation that
+ * writes pixels opens one over its bounds and writes only inside it.
+ */
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gdi/gdi_internal.h"
+
+namespace platform::gdi {
+
+/* ---- Objects (objects.cpp) ---------------------------------------------- */
+
+void Register(Object* object);     // a new object joins the live table
+void Unregister(Object* object);   // it leaves the table (the caller frees it)
+Object* Find(const void* handle);  // live or stock object, or null
+template <class T>
+T* FindAs(const void* handle, ObjectKind kind) {
+  Object* object = Find(handle);
+  return object && object->kind == kind ? static_cast<T*>(object) : nullptr;
+}
+Bitmap* DefaultBitmap();  // the 1x1 monochrome bitmap a new memory DC holds
+Palette* DefaultPalette();
+Brush* StockBrush(int which);
+Pen* StockPen(int which);
+// Puts object into a DC's slot, keeping the selection counts right.
+template <class T>
+void Select(T*& slot, T* object) {
+  if (slot) --slot->selections;
+  slot = object;
+  if (slot) ++slot->selections;
+}
+void DeselectAll(Dc& dc);
+
+/* ---- Colours and the system palette (pixels.cpp) ------------------------ */
+
+inline uint32_t RgbOf(COLORREF color) {  // 0x00BBGGRR -> 0x00RRGGBB
+  return (color & 0xFFu) << 16 | (color & 0xFF00u) | (color >> 16 & 0xFFu);
+}
+inline COLORREF ColorRefOf(uint32_t rgb) { return RgbOf(rgb); }  // the swap is its own inverse
+
+const uint32_t* SystemPaletteRgb();  // 256 entries, 0x00RRGGBB
+// The display's palette before any realisation: the twenty static colours at
+// 0..9 and 246..255 (black first, white last), black in between.
+const uint32_t* StaticPaletteRgb();
+void LoadSystemPalette(const PALETTEENTRY* entries);
+void ResetSystemPalette();
+int NearestIndex(const uint32_t* table, int count, uint32_t rgb);  // lowest index on ties
+
+int DisplayBits();  // 8 or 32
+// A device-compatible colour bitmap's depth on this display.
+inline int DeviceColorBits() { return DisplayBits() == 8 ? 8 : 32; }
+
+uint32_t NativeOf(const Bitmap& bitmap, COLORREF color);  // nearest value
+uint32_t RgbOfNative(const Bitmap& bitmap, uint32_t native);
+// The colour of an index of an indexed bitmap (its table, the system palette
+// or black and white).
+uint32_t IndexRgb(const Bitmap& bitmap, uint32_t index);
+
+enum class Rop { Copy, And, Or, Xor };
+
+void ReadRow(const Bitmap& bitmap, int x, int y, int count, uint32_t* out);
+void WriteRow(Bitmap& bitmap, int x, int y, int count, const uint32_t* values, Rop rop);
+void FillRow(Bitmap& bitmap, int x, int y, int count, uint32_t value);
+uint32_t ReadPixel(const Bitmap& bitmap, int x, int y);
+void WritePixel(Bitmap& bitmap, int x, int y, uint32_t value);
+
+// Device-compatible storage: rows padded to 16 bits, zero-filled.
+void ShapeDeviceBitmap(Bitmap& bitmap, int width, int height, int bitsPerPixel);
+
+/* ---- The clipping path (canvas.cpp) ------------------------------------- */
+
+bool Intersect(RECT& a, const RECT& b);  // a becomes a & b; false when empty
+
+// One drawing operation's pixels.  It clips bounds to the DC; on a memory DC
+// it writes the selected bitmap, on a window DC a scratch buffer that starts
+// black and is presented when the Canvas ends.
+class Canvas {
+ public:
+  Canvas(Dc& dc, const RECT& bounds);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  bool empty() const { return target_ == nullptr; }
+  const RECT& area() const { return area_; }  // DC coordinates, inside the clip
+  Bitmap& target() { return *target_; }
+  int toX(int x) const { return x + dx_; }  // DC to target coordinates
+  int toY(int y) const { return y + dy_; }
+
+  void fillSpan(int y, int left, int right, uint32_t value);  // clipped to area()
+  void plot(int x, int y, uint32_t value);                   // clipped to area()
+
+ private:
+  Dc& dc_;
+  RECT area_{};
+  Bitmap* target_ = nullptr;
+  int dx_ = 0, dy_ = 0;
+};
+
+// Shows rows of pixels in the display's format on a window DC, clipped
+// already; from is the first pixel of the top row.
+void PresentRows(Dc& dc, const RECT& area, const uint8_t* from, int strideBytes);
+
+}  // namespace platform::gdi

@@ -1,0 +1,226 @@
+/*
+ * shapes.cpp: rectangles, polygons, single pixels and coverage masks.
+ *
+ * Polygons are filled by scanlines through pixel centres: a pixel belongs to
+ * the shape when its centre lies inside, with the left and top edges inside
+ * and the right and bottom ones outside, so two shapes that share an edge
+ * leave no gap and do not overlap.  The outline is then drawn with the pen.
+ */
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/backend/backend.h"
+#include "platform/gdi/raster.h"
+
+namespace platform::gdi {
+namespace {
+
+struct Crossing {
+  double x;
+  int direction;  // +1 downwards edge, -1 upwards
+};
+
+RECT Normalized(int left, int top, int right, int bottom) {
+  return RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
+              std::max(top, bottom)};
+}
+
+void FillArea(Canvas& canvas, const RECT& rect, uint32_t value) {
+  for (int y = rect.top; y < rect.bottom; ++y) canvas.fillSpan(y, rect.left, rect.right, value);
+}
+
+// The edge's crossing of the scanline through the centres of row y, if any.
+bool CrossingAt(POINT a, POINT b, int y, Crossing* out) {
+  if (a.y == b.y) return false;
+  int direction = 1;
+  if (a.y > b.y) std::swap(a, b), direction = -1;  // the same arithmetic either way round
+  if (y < a.y || y >= b.y) return false;
+  out->x = a.x + (y + 0.5 - a.y) * (b.x - a.x) / double(b.y - a.y);
+  out->direction = direction;
+  return true;
+}
+
+// Fills the pixels whose centres lie in [from, to) on row y.
+void FillBetween(Canvas& canvas, int y, double from, double to, uint32_t value) {
+  canvas.fillSpan(y, int(std::ceil(from - 0.5)), int(std::ceil(to - 0.5)), value);
+}
+
+void FillRowCrossings(Canvas& canvas, int y, const std::vector<Crossing>& xs, int mode,
+                      uint32_t value) {
+  int winding = 0;
+  for (size_t i = 0; i + 1 < xs.size(); ++i) {
+    winding += xs[i].direction;
+    const bool inside = mode == ALTERNATE ? i % 2 == 0 : winding != 0;
+    if (inside) FillBetween(canvas, y, xs[i].x, xs[i + 1].x, value);
+  }
+}
+
+void FillPolygon(Canvas& canvas, const POINT* points, int count, int mode, uint32_t value) {
+  static std::vector<Crossing> xs;  // keeps its room from frame to frame
+  const RECT& area = canvas.area();
+  for (int y = area.top; y < area.bottom; ++y) {
+    xs.clear();
+    Crossing c;
+    for (int i = 0; i < count; ++i)
+      if (CrossingAt(points[i], points[(i + 1) % count], y, &c)) xs.push_back(c);
+    std::sort(xs.begin(), xs.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+    FillRowCrossings(canvas, y, xs, mode, value);
+  }
+}
+
+// A 1-pixel line from a up to, not including, b.
+void Line(Canvas& canvas, POINT a, POINT b, uint32_t value) {
+  const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
+  const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+  int error = dx + dy;
+  while (a.x != b.x || a.y != b.y) {
+    canvas.plot(a.x, a.y, value);
+    const int twice = 2 * error;
+    if (twice >= dy) error += dy, a.x += sx;
+    if (twice <= dx) error += dx, a.y += sy;
+  }
+}
+
+void Outline(Canvas& canvas, const POINT* points, int count, uint32_t value) {
+  for (int i = 0; i < count; ++i) Line(canvas, points[i], points[(i + 1) % count], value);
+  if (count == 1) canvas.plot(points[0].x, points[0].y, value);
+}
+
+RECT BoundsOf(const POINT* points, int count) {
+  RECT r = {points[0].x, points[0].y, points[0].x + 1, points[0].y + 1};
+  for (int i = 1; i < count; ++i) {
+    r.left = std::min(r.left, points[i].x);
+    r.top = std::min(r.top, points[i].y);
+    r.right = std::max(r.right, points[i].x + 1);
+    r.bottom = std::max(r.bottom, points[i].y + 1);
+  }
+  return r;
+}
+
+uint32_t Blend(uint32_t under, uint32_t over, unsigned alpha) {
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const unsigned u = under >> shift & 0xFF, o = over >> shift & 0xFF;
+    out |= ((o * alpha + u * (255 - alpha) + 127) / 255) << shift;
+  }
+  return out;
+}
+
+void BlendPixel(Canvas& canvas, int x, int y, uint32_t rgb, uint32_t native, unsigned alpha) {
+  Bitmap& target = canvas.target();
+  const int tx = canvas.toX(x), ty = canvas.toY(y);
+  if (alpha == 255 || (target.bitsPerPixel == 1 && alpha >= 128)) {
+    WritePixel(target, tx, ty, native);
+  } else if (target.bitsPerPixel != 1) {
+    const uint32_t under = RgbOfNative(target, ReadPixel(target, tx, ty));
+    WritePixel(target, tx, ty, NativeOf(target, ColorRefOf(Blend(under, rgb, alpha))));
+  }
+}
+
+}  // namespace
+
+void FillSolid(Dc& dc, const RECT& rect, COLORREF color) {
+  Canvas canvas(dc, rect);
+  if (!canvas.empty()) FillArea(canvas, canvas.area(), NativeOf(canvas.target(), color));
+}
+
+void BlendCoverage(Dc& dc, int x, int y, const uint8_t* coverage, int width, int height,
+                   int strideBytes, COLORREF color, const RECT& clip) {
+  RECT bounds = {x, y, x + width, y + height};
+  if (!coverage || !Intersect(bounds, clip)) return;
+  Canvas canvas(dc, bounds);
+  if (canvas.empty()) return;
+  const uint32_t rgb = RgbOf(color), native = NativeOf(canvas.target(), color);
+  const RECT& a = canvas.area();
+  for (int yy = a.top; yy < a.bottom; ++yy) {
+    const uint8_t* row = coverage + ptrdiff_t(yy - y) * strideBytes;
+    for (int xx = a.left; xx < a.right; ++xx)
+      if (row[xx - x]) BlendPixel(canvas, xx, yy, rgb, native, row[xx - x]);
+  }
+}
+
+}  // namespace platform::gdi
+
+using namespace platform::gdi;
+
+// Fills rect with brush; the right and bottom edges stay outside.
+int FillRect(HDC handle, LPCRECT rect, HBRUSH brushHandle) {
+  Dc* dc = DcFrom(handle);
+  Brush* brush = FindAs<Brush>(brushHandle, ObjectKind::Brush);
+  if (!dc || !rect || !brush) return 0;
+  if (!brush->hollow) FillSolid(*dc, *rect, brush->color);
+  return 1;
+}
+
+// The pen's 1-pixel frame lies inside the box; right and bottom are excluded.
+// Without a pen the filled box is one pixel smaller each way, as documented.
+BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
+  Dc* dc = DcFrom(handle);
+  if (!dc) return FALSE;
+  const RECT box = Normalized(left, top, right, bottom);
+  Canvas canvas(*dc, box);
+  if (canvas.empty()) return TRUE;
+  Bitmap& target = canvas.target();
+  if (dc->pen->null) {
+    if (!dc->brush->hollow)
+      FillArea(canvas, RECT{box.left, box.top, box.right - 1, box.bottom - 1},
+               NativeOf(target, dc->brush->color));
+    return TRUE;
+  }
+  if (!dc->brush->hollow)
+    FillArea(canvas, RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1},
+             NativeOf(target, dc->brush->color));
+  const uint32_t pen = NativeOf(target, dc->pen->color);
+  FillArea(canvas, RECT{box.left, box.top, box.right, box.top + 1}, pen);
+  FillArea(canvas, RECT{box.left, box.bottom - 1, box.right, box.bottom}, pen);
+  FillArea(canvas, RECT{box.left, box.top, box.left + 1, box.bottom}, pen);
+  FillArea(canvas, RECT{box.right - 1, box.top, box.right, box.bottom}, pen);
+  return TRUE;
+}
+
+// Closes itself, fills by the DC's fill mode with the brush, then draws the
+// outline with the pen.
+BOOL Polygon(HDC handle, const POINT* points, int count) {
+  Dc* dc = DcFrom(handle);
+  if (!dc || !points || count < 2) return FALSE;
+  Canvas canvas(*dc, BoundsOf(points, count));
+  if (canvas.empty()) return TRUE;
+  Bitmap& target = canvas.target();
+  if (!dc->brush->hollow)
+    FillPolygon(canvas, points, count, dc->fillMode, NativeOf(target, dc->brush->color));
+  if (!dc->pen->null) Outline(canvas, points, count, NativeOf(target, dc->pen->color));
+  return TRUE;
+}
+
+// A memory DC's pixel.  A window DC keeps no pixels: the read flushes the
+// output to the display and returns CLR_INVALID, with no round trip.
+COLORREF GetPixel(HDC handle, int x, int y) {
+  Dc* dc = DcFrom(handle);
+  if (!dc) return CLR_INVALID;
+  if (!dc->memory) {
+    platform::CurrentBackend().flush();
+    return CLR_INVALID;
+  }
+  const Bitmap& b = *dc->bitmap;
+  if (x < 0 || y < 0 || x >= b.width || y >= b.height) return CLR_INVALID;
+  return ColorRefOf(RgbOfNative(b, ReadPixel(b, x, y)));
+}
+
+// Sets one pixel to the nearest colour the DC can show; that colour, or
+// CLR_INVALID outside the DC.
+COLORREF SetPixel(HDC handle, int x, int y, COLORREF color) {
+  Dc* dc = DcFrom(handle);
+  if (!dc) return CLR_INVALID;
+  Canvas canvas(*dc, RECT{x, y, x + 1, y + 1});
+  if (canvas.empty()) return CLR_INVALID;
+  const uint32_t native = NativeOf(canvas.target(), color);
+  canvas.plot(x, y, native);
+  return ColorRefOf(RgbOfNative(canvas.target(), native));
+}
+
+// SetPixel without the colour: TRUE when the pixel lies inside the DC.
+BOOL SetPixelV(HDC handle, int x, int y, COLORREF color) {
+  return SetPixel(handle, x, y, color) != CLR_INVALID ? TRUE : FALSE;
+}
