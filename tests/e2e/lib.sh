@@ -91,3 +91,6 @@ clock_shown() {
   read -r x0 y0 x1 y1 count < <("$XHELPER" bbox "$1")
   [ "$count" -gt 1000 ] && [ $((x1 - x0)) -le "$2" ] && [ $((y1 - y0)) -le "$2" ]
 }
+
+# pixel_is WINDOW X Y RRGGBB (0 = the root), for wait_until.
+pixel_is() { [ "$("$XHELPER" pixel "$1" "$2" "$3")" = "$4" ]; }

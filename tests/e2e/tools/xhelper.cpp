@@ -5,6 +5,8 @@
  * the installed colormap on an 8-bit display.
  *
  *   xhelper window W H [RRGGBB]   map a W x H window, print its id, live until SIGTERM
+ *   xhelper framed CLASS TITLE    a client window inside a frame, as a reparenting window
+ *                                 manager leaves it; prints the client's id, lives until SIGTERM
  *   xhelper destroy ID            destroy window ID (any client's)
  *   xhelper find CLASS TITLE      "id x y w h override mapped" per match
  *   xhelper bbox ID               bounding box of the not-black pixels of window ID
@@ -93,6 +95,25 @@ int MakeWindow(int width, int height, unsigned long rgb) {
   for (;;) pause();
 }
 
+int MakeFramedClient(const char* className, const char* title) {
+  Window root = DefaultRootWindow(gDisplay);
+  Window frame = XCreateSimpleWindow(gDisplay, root, 0, 0, 300, 220, 0, 0, 0x808080);
+  Window client = XCreateSimpleWindow(gDisplay, frame, 0, 20, 300, 200, 0, 0, 0x3050A0);
+  XClassHint hint{const_cast<char*>(className), const_cast<char*>(className)};
+  XSetClassHint(gDisplay, client, &hint);
+  XStoreName(gDisplay, client, title);
+  long state[2] = {1, 0};  // NormalState, as a window manager marks what it manages
+  Atom wmState = XInternAtom(gDisplay, "WM_STATE", False);
+  XChangeProperty(gDisplay, client, wmState, wmState, 32, PropModeReplace, reinterpret_cast<unsigned char*>(state), 2);
+  XMapWindow(gDisplay, client);
+  XMapWindow(gDisplay, frame);
+  XSync(gDisplay, False);
+  printf("%lu\n", client);
+  fflush(stdout);
+  signal(SIGTERM, [](int) { _exit(0); });
+  for (;;) pause();
+}
+
 void Find(Window from, const char* className, const char* title) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
@@ -171,6 +192,7 @@ int main(int argc, char** argv) {
   std::string command = argv[1];
   if (command == "window" && argc >= 4)
     return MakeWindow(atoi(argv[2]), atoi(argv[3]), argc >= 5 ? strtoul(argv[4], nullptr, 16) : 0x3050A0);
+  if (command == "framed" && argc >= 4) return MakeFramedClient(argv[2], argv[3]);
   if (command == "destroy" && argc >= 3) {
     XDestroyWindow(gDisplay, Id(argv[2]));
     XSync(gDisplay, False);
