@@ -73,6 +73,14 @@ LRESULT DefaultDialogProcessing(DialogState& dialog, UINT message, WPARAM wParam
     }
     case WM_ERASEBKGND:
       return 1;
+    case WM_SETFOCUS: {
+      // Coming back to the dialog puts the focus back on the control that had it.
+      auto previous = reinterpret_cast<HWND>(wParam);
+      HWND target = FindControl(dialog, previous) ? previous
+                                                  : GetNextDlgTabItem(dialog.window, nullptr, FALSE);
+      if (target) SetFocus(target);
+      return 0;
+    }
     case WM_CLOSE:
       PostCancel(dialog.window);
       return 0;
@@ -215,6 +223,17 @@ void InitialiseDialog(DialogState& dialog) {
     SetFocus(first);
 }
 
+// The background first, then every control over it.
+void ShowDialog(DialogState& dialog) {
+  ShowWindow(dialog.window, SW_SHOW);
+  InvalidateRect(dialog.window, nullptr, FALSE);
+  UpdateWindow(dialog.window);
+  for (const DialogControl& control : dialog.controls) {
+    InvalidateRect(control.window, nullptr, FALSE);
+    UpdateWindow(control.window);
+  }
+}
+
 INT_PTR RunModalLoop(DialogState& dialog) {
   while (!dialog.ended) {
     MSG msg;
@@ -284,11 +303,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
   }
   if (ownerWasEnabled) EnableWindow(owner, FALSE);
   InitialiseDialog(dialog);
-  if (tmpl.style & WS_VISIBLE) {
-    ShowWindow(dialog.window, SW_SHOW);
-    UpdateWindow(dialog.window);
-    for (const DialogControl& control : dialog.controls) UpdateWindow(control.window);
-  }
+  if (tmpl.style & WS_VISIBLE) ShowDialog(dialog);
   INT_PTR result = RunModalLoop(dialog);
   CloseDialog(dialog, owner, ownerWasEnabled);
   return result;

@@ -1,0 +1,239 @@
+/*
+ * dialog_scenario_test.cpp: the configuration dialog run for real through
+ * DialogBoxParamA and the modal loop on the headless backend, driven by
+ * scripted keys and clicks, with the settings file in a temporary folder.
+ */
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/config_dialog.h"
+#include "platform/backend/headless/headless.h"
+#include "platform/win32.h"
+
+namespace {
+
+constexpr int kOk = 2000, kLowPriority = 1000, kQuadrilateral = 1001, kHexagonal = 1002,
+              kNoBalls = 1003;
+
+class DialogScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/brovelin-dialog-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+    headless::Config config;
+    config.runLimitMs = 5000;
+    sim_ = &headless::Install(config);
+    tick_ = sim_->now() + 100;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string SettingsPath() const { return folder_ + "/Brovelin.ini"; }
+  void WriteSettings(const std::vector<uint8_t>& bytes) {
+    std::ofstream out(SettingsPath(), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::optional<std::vector<uint8_t>> ReadSettings() const {
+    std::ifstream in(SettingsPath(), std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // Scripts one key stroke 100 ms after the previous one.
+  void Key(int key) {
+    sim_->keyDown(tick_, key);
+    tick_ += 100;
+  }
+  void ShiftTab() {
+    sim_->press(tick_, VK_SHIFT);
+    sim_->keyDown(tick_ + 10, VK_TAB);
+    sim_->keyUp(tick_ + 50, VK_SHIFT);
+    tick_ += 100;
+  }
+  // Runs check inside the modal loop, after the strokes scripted so far.
+  void Then(std::function<void()> check) {
+    sim_->at(tick_, std::move(check));
+    tick_ += 100;
+  }
+  // Clicks the middle of a control, found when the script reaches this point.
+  void ClickControl(int id) {
+    headless::Simulator* sim = sim_;
+    DWORD when = tick_;
+    sim_->at(when, [sim, id, when] {
+      RECT r;
+      GetWindowRect(GetDlgItem(Dialog(), id), &r);
+      sim->click(when + 10, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    });
+    tick_ += 100;
+  }
+  static HWND Dialog() { return GetParent(GetFocus()); }
+  static int FocusId() { return GetDlgCtrlID(GetFocus()); }
+
+  INT_PTR Run() {
+    return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONFIG), nullptr,
+                           ConfigDialogProc, 0);
+  }
+
+  std::string folder_;
+  headless::Simulator* sim_ = nullptr;
+  DWORD tick_ = 0;
+};
+
+struct RoundTrip {
+  const char* what;
+  std::optional<uint8_t> stored;
+  bool hexagonal, lowPriority, noBalls;  // what the dialog shows
+  std::vector<int> keys;                 // before the Space on OK
+  uint8_t written;
+};
+
+TEST_F(DialogScenario, SettingsRoundTrips) {
+  const RoundTrip cases[] = {
+      {"no file gives the default", std::nullopt, true, false, false, {}, 0x01},
+      {"every option set", 0xC1, true, true, true, {}, 0xC1},
+      {"bits 1 to 5 alone are quadrilateral", 0x3E, false, false, false, {}, 0x00},
+      {"bit 0 with bit 1 shows hexagonal and drops bit 1", 0x03, true, false, false, {}, 0x01},
+      {"quadrilateral hands without balls", std::nullopt, true, false, false,
+       {VK_TAB, VK_UP, VK_TAB, VK_TAB, VK_SPACE, VK_TAB}, 0x40},
+  };
+  for (const RoundTrip& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    if (c.stored) WriteSettings({*c.stored});
+    Then([&c] {
+      EXPECT_EQ(FocusId(), kOk);
+      EXPECT_EQ(IsDlgButtonChecked(Dialog(), kHexagonal), c.hexagonal ? 1u : 0u);
+      EXPECT_EQ(IsDlgButtonChecked(Dialog(), kQuadrilateral), c.hexagonal ? 0u : 1u);
+      EXPECT_EQ(IsDlgButtonChecked(Dialog(), kLowPriority), c.lowPriority ? 1u : 0u);
+      EXPECT_EQ(IsDlgButtonChecked(Dialog(), kNoBalls), c.noBalls ? 1u : 0u);
+    });
+    for (int key : c.keys) Key(key);
+    Then([] { EXPECT_EQ(FocusId(), kOk); });
+    Key(VK_SPACE);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(ReadSettings(), std::vector<uint8_t>{c.written});
+  }
+}
+
+// Enter asks for IDOK, Esc and a close request for IDCANCEL; the dialog
+// handles none of them, so it stays open and writes nothing.
+TEST_F(DialogScenario, EnterEscAndCloseLeaveTheDialogOpen) {
+  WriteSettings({0x81});
+  HWND dialog = nullptr;
+  Then([&dialog] { dialog = Dialog(); });
+  Key(VK_RETURN);
+  Key(VK_ESCAPE);
+  Then([&dialog] { PostMessageA(dialog, WM_CLOSE, 0, 0); });
+  Then([&dialog] {
+    EXPECT_TRUE(IsWindow(dialog));
+    EXPECT_EQ(FocusId(), kOk);
+  });
+  EXPECT_NE(Run(), 1);  // the simulator stops the run; OK was never pressed
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(ReadSettings(), std::vector<uint8_t>{0x81});
+}
+
+TEST_F(DialogScenario, ClickOnOkClosesWithResultOne) {
+  ClickControl(kOk);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(ReadSettings(), std::vector<uint8_t>{0x01});
+}
+
+TEST_F(DialogScenario, ClicksToggleTheChoices) {
+  ClickControl(kQuadrilateral);
+  ClickControl(kNoBalls);
+  ClickControl(kLowPriority);
+  ClickControl(kLowPriority);
+  Then([] {
+    EXPECT_EQ(FocusId(), kLowPriority);  // a click takes the focus
+    EXPECT_EQ(IsDlgButtonChecked(Dialog(), kHexagonal), 0u);
+  });
+  ClickControl(kOk);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(ReadSettings(), std::vector<uint8_t>{0x40});
+}
+
+TEST_F(DialogScenario, TabVisitsTheTabStopsInTemplateOrder) {
+  WriteSettings({0x00});  // quadrilateral: Tab enters the group at 1001
+  const int forward[] = {kQuadrilateral, kLowPriority, kNoBalls, kOk, kQuadrilateral};
+  for (int id : forward) {
+    Key(VK_TAB);
+    Then([id] { EXPECT_EQ(FocusId(), id); });
+  }
+  const int backward[] = {kOk, kNoBalls, kLowPriority, kQuadrilateral, kOk};
+  for (int id : backward) {
+    ShiftTab();
+    Then([id] { EXPECT_EQ(FocusId(), id); });
+  }
+  Key(VK_SPACE);
+  EXPECT_EQ(Run(), 1);
+}
+
+TEST_F(DialogScenario, TabEntersTheRadioGroupAtItsCheckedButton) {
+  Key(VK_TAB);
+  Then([] { EXPECT_EQ(FocusId(), kHexagonal); });
+  Key(VK_TAB);
+  Key(VK_TAB);
+  Key(VK_TAB);
+  Then([] { EXPECT_EQ(FocusId(), kOk); });
+  Key(VK_SPACE);
+  EXPECT_EQ(Run(), 1);
+}
+
+// Arrows move within the group, skip the group box and the logo, wrap, and
+// click the radio button they reach; among the check boxes they only move.
+TEST_F(DialogScenario, ArrowsStayInTheirGroup) {
+  struct Step {
+    int key, focus;
+    bool hexagonal;
+  } radioSteps[] = {
+      {VK_UP, kQuadrilateral, false},
+      {VK_UP, kHexagonal, true},
+      {VK_DOWN, kQuadrilateral, false},
+      {VK_RIGHT, kHexagonal, true},
+      {VK_LEFT, kQuadrilateral, false},
+  };
+  Key(VK_TAB);
+  for (const Step& s : radioSteps) {
+    Key(s.key);
+    Then([s] {
+      EXPECT_EQ(FocusId(), s.focus);
+      EXPECT_EQ(IsDlgButtonChecked(Dialog(), kHexagonal), s.hexagonal ? 1u : 0u);
+      EXPECT_EQ(IsDlgButtonChecked(Dialog(), kQuadrilateral), s.hexagonal ? 0u : 1u);
+    });
+  }
+  Key(VK_TAB);
+  Key(VK_DOWN);
+  Then([] {
+    EXPECT_EQ(FocusId(), kNoBalls);
+    EXPECT_EQ(IsDlgButtonChecked(Dialog(), kNoBalls), 0u);
+  });
+  Key(VK_DOWN);
+  Then([] { EXPECT_EQ(FocusId(), kLowPriority); });
+  Key(VK_DOWN);
+  Key(VK_TAB);
+  Then([] { EXPECT_EQ(FocusId(), kOk); });
+  Key(VK_UP);  // OK is a group of its own
+  Then([] { EXPECT_EQ(FocusId(), kOk); });
+  Key(VK_SPACE);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(ReadSettings(), std::vector<uint8_t>{0x00});
+}
+
+TEST_F(DialogScenario, MissingTemplateFails) {
+  EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(2004), nullptr,
+                            ConfigDialogProc, 0),
+            -1);
+}
+
+}  // namespace
