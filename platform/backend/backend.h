@@ -97,6 +97,15 @@ class Backend {
 
   // Called once by ExitProcess before the process ends.
   virtual void shutdown() = 0;
+
+  // Optional hooks with a harmless default.
+  // SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, on): recorded by the simulator.
+  virtual void screenSaverRunning(UINT on) { (void)on; }
+  // PostMessageA to another client's window; false where that cannot be done.
+  virtual bool postForeign(NativeId window, UINT message, WPARAM wParam, LPARAM lParam) {
+    (void)window, (void)message, (void)wParam, (void)lParam;
+    return false;
+  }
 };
 
 // The backend in use.  The first call without an installed one makes the
@@ -104,5 +113,9 @@ class Backend {
 Backend& CurrentBackend();
 // Installs a backend (the headless simulator); the layer takes ownership.
 void InstallBackend(Backend* backend);
+// The backend in use, or null when none has been made yet (nothing is created).
+Backend* InstalledBackend();
+// The product backend, defined in x11/; null when no display can be opened.
+Backend* CreateX11Backend();
 
 }  // namespace platform

@@ -31,6 +31,10 @@ struct Config {
 };
 
 constexpr int kStoppedExitCode = 250;
+// A presented buffer starts out holding this, so that pixels nobody drew show.
+constexpr uint32_t kUnpainted = 0x00CCCCCC;
+// pixel() outside the window, or of a window that never existed.
+constexpr uint32_t kNoPixel = 0xFFFFFFFF;
 
 class Simulator {
  public:
@@ -57,7 +61,10 @@ class Simulator {
   bool exists(NativeId window) const;
   bool raised(NativeId window) const;  // SetForegroundWindow reached it
 
-  // What was presented.  Pixels are 0x00RRGGBB (palette colours on 8 bits).
+  // What was presented, kept after the window is gone.  Pixels are 0x00RRGGBB
+  // (palette colours on 8 bits), read at the window's place in its top-level
+  // window's buffer; lastPresentRect is the rectangle asked for, in client
+  // coordinates.
   uint32_t pixel(NativeId window, int x, int y) const;
   std::vector<uint32_t> pixels(NativeId window, int* width, int* height) const;
   int presentCount(NativeId window) const;
@@ -68,6 +75,8 @@ class Simulator {
   std::vector<PALETTEENTRY> systemPalette() const;
   // Messages the layer received for SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING).
   std::vector<UINT> saverRunningCalls() const;
+  // Messages posted to another client's window (PostMessageA to a foreign window).
+  std::vector<MSG> foreignMessages(NativeId window) const;
 };
 
 // Resets the whole layer (windows, classes, queue, timers, cursor, GDI) and
