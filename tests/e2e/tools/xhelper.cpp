@@ -14,6 +14,7 @@
  *   xhelper pixel ID X Y          RRGGBB at (X, Y) of window ID
  *   xhelper colors ID BMP         distinct colours in window ID, and how many of them
  *                                 are in the colour table of the 8-bit BMP file
+ *   xhelper shot ID FILE          writes window ID as a binary PPM picture (for a failing test)
  *   xhelper masks ID              the event masks all clients selected on ID (hex)
  *   xhelper close ID              asks window ID to close, as a window manager does
  *   xhelper grabbed               "yes" when another client holds the keyboard grab
@@ -212,6 +213,20 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "colors" && argc >= 4) return Colours(Target(argv[2]), argv[3]);
+  if (command == "shot" && argc >= 4) {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels = ReadWindow(Target(argv[2]), &width, &height);
+    FILE* file = fopen(argv[3], "wb");
+    if (!file || pixels.empty()) return 1;
+    fprintf(file, "P6\n%d %d\n255\n", width, height);
+    for (uint32_t rgb : pixels) {
+      unsigned char bytes[3] = {static_cast<unsigned char>(rgb >> 16), static_cast<unsigned char>(rgb >> 8),
+                                static_cast<unsigned char>(rgb)};
+      fwrite(bytes, 1, 3, file);
+    }
+    fclose(file);
+    return 0;
+  }
   if (command == "masks" && argc >= 3) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(gDisplay, Id(argv[2]), &attributes)) return 1;

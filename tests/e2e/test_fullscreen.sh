@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# brovelin /s on a real display: the window covers the screen, holds the
+# grabs and shows the clock; a key, a click, and a mouse movement of more
+# than 4 pixels each end it with status 0, while 2 + 2 pixels do not.
+source "$(dirname "$0")/lib.sh"
+
+start_xvfb 640x480x24
+
+start_saver() {
+  spawn saver "$BROVELIN" /s
+  saver=$LAST_PID
+  wait_until 10 saver_up || fail "$1: no full-screen window holding the grabs"
+  local id x y w h override mapped
+  read -r id x y w h override mapped < <(saver_window)
+  [ "$x $y $w $h $override $mapped" = "0 0 640 480 1 1" ] || fail "$1: geometry $x $y $w $h $override $mapped"
+  wait_until 10 clock_shown 0 326 || fail "$1: no clock on the screen: $("$XHELPER" bbox 0)"
+}
+
+start_saver key
+xdotool key a
+expect_exit "$saver" 0 "after a key"
+
+start_saver click
+xdotool click 1
+expect_exit "$saver" 0 "after a click"
+
+start_saver motion
+xdotool mousemove_relative -- 2 2
+sleep 0.5  # the saver must still be there after it has seen the motion
+running "$saver" || fail "a movement of 2 + 2 pixels closed the saver"
+xdotool mousemove_relative -- 1 0
+expect_exit "$saver" 0 "after a movement of 3 + 2 pixels"
+
+[ -s "$E2E_TMP/saver.err" ] && fail "the saver wrote to stderr: $(cat "$E2E_TMP/saver.err")"
+echo PASS

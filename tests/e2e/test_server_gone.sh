@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# When the X server dies, the saver ends quietly with a failure status and
+# leaves no shared-memory segment behind.
+source "$(dirname "$0")/lib.sh"
+
+start_xvfb 640x480x24
+spawn saver "$BROVELIN" /s
+saver=$LAST_PID
+wait_until 10 saver_up || fail "no saver"
+wait_until 10 clock_shown 0 326 || fail "no clock"
+segments_of() { awk -v pid="$1" 'NR > 1 && $8 == pid' /proc/sysvipc/shm; }
+[ -n "$(segments_of "$saver")" ] || echo "note: no shared-memory segment in use (no MIT-SHM?)"
+
+kill -KILL "$XVFB_PID"
+wait "$XVFB_PID" 2>/dev/null
+XVFB_PID=""
+wait_until 10 stopped "$saver" || fail "the saver outlived its server"
+status=$(exit_status "$saver")
+[ "$status" != 0 ] || fail "exit status 0 after losing the server"
+[ -z "$(segments_of "$saver")" ] || fail "a shared-memory segment is left: $(segments_of "$saver")"
+[ -s "$E2E_TMP/saver.err" ] && fail "not quiet: $(cat "$E2E_TMP/saver.err")"
+echo PASS
