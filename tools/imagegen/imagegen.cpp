@@ -245,9 +245,10 @@ IconImage DrawIcon(int size) {
   double c = size / 2.0, r = size / 2.0 - 0.5;
   double rim = size >= 32 ? 2.0 : 1.2;
   bool big = size >= 32;
+  // The white hand stops short of the rim so that it reads as a hand.
   std::vector<Hand> hands = {{240, r * 0.72, big ? 0.9 : 0.5, kLightGrey},
                              {60, r * 0.45, big ? 1.1 : 0.6, kDarkGrey},
-                             {0, r * 0.78, big ? 1.1 : 0.6, kWhite}};
+                             {0, r - rim - (big ? 2.5 : 1.2), big ? 1.1 : 0.6, kWhite}};
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       double px = x + 0.5, py = y + 0.5, d = std::hypot(px - c, py - c);

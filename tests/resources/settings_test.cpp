@@ -1,0 +1,266 @@
+/*
+ * settings_test.cpp: the settings byte and its file in a real scratch
+ * folder (XDG_CONFIG_HOME): the path, the scene's decoding of every kind of
+ * byte, the file cases that must fall back to the default or write nothing,
+ * and the thread priority that bit 7 lowers.
+ */
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "scene/scene_state.h"
+#include "scene/settings.h"
+#include "test_files.h"
+
+namespace {
+
+using restest::Bytes;
+
+// The calling thread's nice value, field 19 of /proc/thread-self/stat.
+int ThreadNice() {
+  std::ifstream in("/proc/thread-self/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), {});
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i <= 19; ++i) fields >> field;
+  return std::stoi(field);
+}
+
+// Runs f on a thread of its own, so that a lowered priority dies with it.
+template <typename F>
+void OnFreshThread(F f) {
+  std::thread t(f);
+  t.join();
+}
+
+class SettingsFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    savedXdg_ = xdg ? std::optional<std::string>(xdg) : std::nullopt;
+    UseFolder(scratch_.path());
+  }
+  void TearDown() override {
+    if (savedXdg_) {
+      setenv("XDG_CONFIG_HOME", savedXdg_->c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+  }
+  static void UseFolder(const std::string& folder) { setenv("XDG_CONFIG_HOME", folder.c_str(), 1); }
+  std::string File() const { return scratch_.path() + "/Brovelin.ini"; }
+  void Write(const Bytes& bytes) const { restest::WriteBytes(File(), bytes); }
+  Bytes Read() const { return restest::ReadBytes(File()); }
+  bool Exists() const { return std::filesystem::exists(File()); }
+
+  restest::ScratchFolder scratch_;
+  std::optional<std::string> savedXdg_;
+};
+
+/* ---- Path and folder ------------------------------------------------------------ */
+
+TEST_F(SettingsFolder, PathIsTheFolderAndTheFileNameAppendedUnchanged) {
+  EXPECT_EQ(SettingsFilePath(), scratch_.path() + "/Brovelin.ini");
+  // A trailing separator stays: nothing is removed or added.
+  UseFolder(scratch_.path() + "/");
+  EXPECT_EQ(SettingsFilePath(), scratch_.path() + "//Brovelin.ini");
+}
+
+TEST_F(SettingsFolder, MissingFolderIsCreatedPrivateSoTheFirstSaveWorks) {
+  std::string folder = scratch_.path() + "/new/config";
+  UseFolder(folder);
+  SaveClockSettings(0x40);
+  struct stat info {};
+  ASSERT_EQ(stat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(restest::ReadBytes(folder + "/Brovelin.ini"), Bytes{0x40});
+}
+
+TEST_F(SettingsFolder, HomeConfigServesWhenXdgIsUnsetOrEmpty) {
+  const char* home = std::getenv("HOME");
+  std::string savedHome = home ? home : "";
+  setenv("HOME", scratch_.path().c_str(), 1);
+  for (bool empty : {false, true}) {
+    if (empty) {
+      setenv("XDG_CONFIG_HOME", "", 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+    EXPECT_EQ(SettingsFilePath(), scratch_.path() + "/.config/Brovelin.ini") << "empty " << empty;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(scratch_.path() + "/.config"));
+  setenv("HOME", savedHome.c_str(), 1);
+}
+
+// The folder query may use 250 bytes and the path 256: a folder of 242
+// characters still fits, one more does not, and neither overflows.
+TEST_F(SettingsFolder, LongFoldersFitOrGiveNoPathWithoutOverflow) {
+  // Components stay under the file system's 255-byte name limit.
+  auto folderOfLength = [&](size_t length) {
+    std::string folder = scratch_.path();
+    while (folder.size() < length) folder += folder.size() % 100 == 0 ? '/' : 'd';
+    return folder;
+  };
+  std::string fits = folderOfLength(242);
+  UseFolder(fits);
+  EXPECT_EQ(SettingsFilePath(), fits + "/Brovelin.ini");
+  SaveClockSettings(0x00);
+  EXPECT_EQ(LoadClockSettings(), 0x00);
+
+  for (size_t length : {243u, 249u, 250u, 400u}) {
+    SCOPED_TRACE(length);
+    std::string folder = folderOfLength(length);
+    UseFolder(folder);
+    EXPECT_EQ(SettingsFilePath(), "");
+    SaveClockSettings(0x00);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/Brovelin.ini"));
+    EXPECT_EQ(LoadClockSettings(), SETTINGS_DEFAULT);
+  }
+}
+
+TEST_F(SettingsFolder, FolderQueryNeverWritesPastTheBuffer) {
+  char buffer[32];
+  std::memset(buffer, 0xCC, sizeof buffer);
+  UINT length = GetWindowsDirectoryA(buffer, 8);  // the scratch folder is longer
+  EXPECT_EQ(length, 0u);
+  EXPECT_EQ(buffer[0], '\0');
+  for (size_t i = 1; i < sizeof buffer; ++i) ASSERT_EQ(static_cast<unsigned char>(buffer[i]), 0xCC) << i;
+  char big[300];
+  EXPECT_EQ(GetWindowsDirectoryA(big, sizeof big), scratch_.path().size());
+  EXPECT_EQ(std::string(big), scratch_.path());
+}
+
+/* ---- The file --------------------------------------------------------------------- */
+
+TEST_F(SettingsFolder, MissingOrEmptyFileGivesTheDefault) {
+  EXPECT_EQ(LoadClockSettings(), 0x01);
+  Write({});
+  EXPECT_EQ(LoadClockSettings(), 0x01);
+}
+
+TEST_F(SettingsFolder, OnlyTheFirstByteCountsAndASaveLeavesOneByte) {
+  Write({0x41, 0x00, 0x00});
+  EXPECT_EQ(LoadClockSettings(), 0x41);
+  EXPECT_EQ(Read(), (Bytes{0x41, 0x00, 0x00}));  // readers leave the rest alone
+  SaveClockSettings(LoadClockSettings());
+  EXPECT_EQ(Read(), Bytes{0x41});
+}
+
+TEST_F(SettingsFolder, EveryByteTheDialogWritesComesBack) {
+  for (ClockSettings value : {0x00, 0x01, 0x40, 0x41, 0x80, 0x81, 0xC0, 0xC1}) {
+    SaveClockSettings(value);
+    EXPECT_EQ(Read(), Bytes{value});
+    EXPECT_EQ(LoadClockSettings(), value);
+  }
+}
+
+// A path that is a folder opens for reading on Linux but yields no byte,
+// and cannot be opened for writing: both end quietly.
+TEST_F(SettingsFolder, UnreadableFileGivesTheDefaultAndTakesNoSave) {
+  ASSERT_TRUE(std::filesystem::create_directory(File()));
+  EXPECT_EQ(LoadClockSettings(), 0x01);
+  SaveClockSettings(0x40);
+  EXPECT_TRUE(std::filesystem::is_directory(File()));
+  EXPECT_EQ(LoadClockSettings(), 0x01);
+}
+
+// Root may write anywhere it has permission bits for, so the unwritable
+// folder is one the kernel refuses to create files in.
+TEST_F(SettingsFolder, UnwritableFolderTakesNoSave) {
+  UseFolder("/proc/self");
+  SaveClockSettings(0x40);
+  EXPECT_FALSE(std::filesystem::exists("/proc/self/Brovelin.ini"));
+  EXPECT_EQ(LoadClockSettings(), 0x01);
+  UseFolder(scratch_.path());
+  if (geteuid() != 0) {
+    std::filesystem::permissions(scratch_.path(), std::filesystem::perms::owner_read |
+                                                      std::filesystem::perms::owner_exec);
+    SaveClockSettings(0x40);
+    EXPECT_FALSE(Exists());
+    EXPECT_EQ(LoadClockSettings(), 0x01);
+  }
+}
+
+/* ---- The scene's decoding ----------------------------------------------------------- */
+
+struct DecodeCase {
+  std::optional<uint8_t> byte;  // nullopt: no file
+  bool lowered;
+  BYTE ballsEnabled, hexagonalHands;
+};
+
+const DecodeCase kDecodings[] = {
+    {std::nullopt, false, 1, 1},  // no file: the default 0x01
+    {0x00, false, 1, 0},
+    {0x01, false, 1, 1},
+    {0x03, false, 1, 0},  // bits 1-5 make the hands quadrilateral
+    {0x3F, false, 1, 0},
+    {0x40, false, 0, 0},
+    {0x41, false, 0, 1},
+    {0x80, true, 1, 0},
+    {0x81, true, 1, 1},
+    {0xC0, true, 0, 0},
+    {0xC1, true, 0, 1},
+    {0xFF, true, 0, 0},
+};
+
+TEST_F(SettingsFolder, SceneDecodesEachByteByComparisonAndSubtraction) {
+  for (const DecodeCase& c : kDecodings) {
+    SCOPED_TRACE(c.byte ? std::to_string(*c.byte) : "no file");
+    std::filesystem::remove(File());
+    if (c.byte) Write({*c.byte});
+    sceneState.ballsEnabled = 7, sceneState.hexagonalHands = 7;
+    int before = 0, after = 0;
+    OnFreshThread([&] {
+      before = ThreadNice();
+      ApplySceneSettings();
+      after = ThreadNice();
+    });
+    EXPECT_EQ(sceneState.ballsEnabled, c.ballsEnabled);
+    EXPECT_EQ(sceneState.hexagonalHands, c.hexagonalHands);
+    if (c.lowered) {
+      EXPECT_GT(after, before);
+    } else {
+      EXPECT_EQ(after, before);
+    }
+  }
+  sceneState = SceneState{};
+}
+
+// 0x03 has bit 0 set, which the dialog reads as hexagonal, while the scene
+// draws quadrilateral hands; the dialog's bit tests see the byte unchanged.
+TEST_F(SettingsFolder, DialogAndSceneRead0x03Differently) {
+  Write({0x03});
+  ClockSettings read = LoadClockSettings();
+  EXPECT_EQ(read, 0x03);
+  EXPECT_TRUE(read & SETTINGS_HEXAGONAL_HANDS);
+  ApplySceneSettings();
+  EXPECT_EQ(sceneState.hexagonalHands, 0);
+  sceneState = SceneState{};
+}
+
+/* ---- Priority ----------------------------------------------------------------------- */
+
+TEST(ThreadPriority, LowestRaisesOnlyTheCallingThreadsNiceValue) {
+  int mainBefore = ThreadNice();
+  OnFreshThread([] {
+    int before = ThreadNice();
+    EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST));
+    EXPECT_GT(ThreadNice(), before);
+    EXPECT_EQ(ThreadNice(), 10);
+  });
+  EXPECT_EQ(ThreadNice(), mainBefore);
+  HANDLE someoneElse = reinterpret_cast<HANDLE>(uintptr_t{0x1234});
+  EXPECT_FALSE(SetThreadPriority(someoneElse, THREAD_PRIORITY_LOWEST));
+  OnFreshThread([] { EXPECT_FALSE(SetThreadPriority(GetCurrentThread(), 99)); });
+}
+
+}  // namespace
