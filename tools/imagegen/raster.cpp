@@ -103,16 +103,18 @@ Coverage LetterCoverage(char letter, int width, int height, double cx, int top, 
   double capUnits = os2 && os2->sCapHeight > 0 ? os2->sCapHeight : face->units_per_EM * 0.729;
   double pixelSize = capHeight * face->units_per_EM / capUnits;
   FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(pixelSize * 64)), 72, 72);
-  if (FT_Load_Char(face, static_cast<unsigned char>(letter), FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP)) {
+  if (FT_Load_Char(face, static_cast<unsigned char>(letter), FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP)) {
     std::fprintf(stderr, "imagegen: no glyph for %c\n", letter);
     std::exit(1);
   }
   FT_Outline* outline = &face->glyph->outline;
   FT_BBox box;
   FT_Outline_Get_CBox(outline, &box);
-  // The bitmap's y axis points up from its bottom row, so the baseline
-  // (image row top + capHeight) sits height - (top + capHeight) above it.
-  FT_Pos dx = std::lround(cx * 64) - (box.xMin + box.xMax) / 2;
+  // Whole-pixel offsets keep the hinted stems on the pixel grid, which is
+  // what makes 10-pixel letters crisp.  The bitmap's y axis points up from
+  // its bottom row, so the baseline (image row top + capHeight) sits
+  // height - (top + capHeight) above it.
+  FT_Pos dx = ((std::lround(cx * 64) - (box.xMin + box.xMax) / 2 + 32) / 64) * 64;
   FT_Pos dy = static_cast<FT_Pos>(height - (top + capHeight)) * 64;
   FT_Outline_Translate(outline, dx, dy);
   std::vector<unsigned char> buffer(static_cast<size_t>(width) * height, 0);

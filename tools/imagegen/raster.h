@@ -39,8 +39,9 @@ struct IndexImage {
 // (rx, ry), all in continuous coordinates where pixel x spans [x, x + 1).
 float EllipseCoverage(int x, int y, double cx, double cy, double rx, double ry);
 
-// Glyph coverage of one capital letter whose outline box is centred
-// horizontally on cx and whose cap height spans rows [top, top + capHeight).
+// Glyph coverage of one hinted capital letter whose outline box is centred
+// horizontally on cx (to the nearest pixel) and whose cap height spans rows
+// [top, top + capHeight).
 Coverage LetterCoverage(char letter, int width, int height, double cx, int top, int capHeight);
 
 // The header fields of a packed DIB as the files must carry them.
