@@ -28,7 +28,8 @@ bool dialogBrushCreated = false;
 HWND brushReleasedBy = nullptr;
 
 void EnsureDialogBrush(HWND dialog) {
-  if (dialogBrushCreated && (!brushReleasedBy || brushReleasedBy == dialog)) return;
+  bool live = dialogBrush && GetObjectType(dialogBrush) == OBJ_BRUSH;
+  if (dialogBrushCreated && (live || (brushReleasedBy && brushReleasedBy == dialog))) return;
   dialogBrush = CreateSolidBrush(kBlack);
   dialogBrushCreated = true;
   brushReleasedBy = nullptr;
@@ -124,6 +125,9 @@ INT_PTR ConfigDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
       return AnswerColours(wParam);
     case WM_DRAWITEM:
       DrawOkButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return 0;
+    case WM_NCDESTROY:
+      if (dialog == brushReleasedBy) brushReleasedBy = nullptr;  // that showing is over
       return 0;
     default:
       return 0;

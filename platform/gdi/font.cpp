@@ -8,6 +8,8 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
 
 #include <cstdio>
 #include <cstring>
@@ -68,7 +70,13 @@ bool MatchFace(const char* family, std::string* file, int* index) {
 
 FT_Face LoadFace(const char* family, int pointSize) {
   FontCache& cache = Cache();
-  if (!cache.library && FT_Init_FreeType(&cache.library) != 0) return nullptr;
+  if (!cache.library) {
+    if (FT_Init_FreeType(&cache.library) != 0) return nullptr;
+    // The classic interpreter snaps stems to whole pixels horizontally too,
+    // which keeps small white-on-black text crisp instead of smeared.
+    FT_UInt classic = TT_INTERPRETER_VERSION_35;
+    FT_Property_Set(cache.library, "truetype", "interpreter-version", &classic);
+  }
   std::string file;
   int index = 0;
   if (!MatchFace(family, &file, &index)) return nullptr;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/user/button.h"
+#include "platform/user/dialog.h"
 
 namespace platform {
 
@@ -113,8 +114,27 @@ void Paint(ButtonState& b) {
   EndPaint(b.window, &ps);
 }
 
-LRESULT MouseMessage(ButtonState& b, UINT message, LPARAM lParam) {
-  if (!TakesFocus(b)) return 0;
+// A group box lets the mouse through to the control it frames at that point.
+LRESULT PassMouseThrough(ButtonState& b, UINT message, WPARAM wParam, LPARAM lParam) {
+  RECT own;
+  GetWindowRect(b.window, &own);
+  POINT screen = {own.left + GET_X_LPARAM(lParam), own.top + GET_Y_LPARAM(lParam)};
+  DialogState* dialog = FindDialog(GetParent(b.window));
+  if (!dialog) return 0;
+  for (const DialogControl& control : dialog->controls) {
+    RECT r;
+    if (control.window == b.window || !GetWindowRect(control.window, &r) || !PtInRect(&r, screen))
+      continue;
+    ButtonState* other = Find(control.window);
+    if (other && ButtonKind(*other) == BS_GROUPBOX) continue;
+    return SendMessageA(control.window, message, wParam,
+                        MAKELPARAM(screen.x - r.left, screen.y - r.top));
+  }
+  return 0;
+}
+
+LRESULT MouseMessage(ButtonState& b, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!TakesFocus(b)) return PassMouseThrough(b, message, wParam, lParam);
   switch (message) {
     case WM_LBUTTONDOWN:
       if (GetFocus() != b.window) SetFocus(b.window);
@@ -199,7 +219,7 @@ LRESULT Handle(ButtonState& b, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK:
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
-      return MouseMessage(b, message == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : message, lParam);
+      return MouseMessage(b, message == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : message, wParam, lParam);
     case WM_KEYDOWN:
     case WM_KEYUP: return KeyMessage(b, message, wParam);
   }

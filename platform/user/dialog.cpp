@@ -223,15 +223,31 @@ void InitialiseDialog(DialogState& dialog) {
     SetFocus(first);
 }
 
-// The background first, then every control over it.
+bool IsGroupBox(const DialogControl& control) {
+  return control.isButton && (control.style & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+// Group boxes frame other controls, so they lie beneath them: every other
+// control is raised, the last first, which leaves the first control on top
+// as in the documented dialog z-order.
+void StackControls(const DialogState& dialog) {
+  for (auto it = dialog.controls.rbegin(); it != dialog.controls.rend(); ++it)
+    if (!IsGroupBox(*it)) CurrentBackend().raiseWindow(reinterpret_cast<NativeId>(it->window));
+}
+
+void PaintNow(HWND window) {
+  InvalidateRect(window, nullptr, FALSE);
+  UpdateWindow(window);
+}
+
+// The background first, then the group boxes, then the controls they frame.
 void ShowDialog(DialogState& dialog) {
   ShowWindow(dialog.window, SW_SHOW);
-  InvalidateRect(dialog.window, nullptr, FALSE);
-  UpdateWindow(dialog.window);
-  for (const DialogControl& control : dialog.controls) {
-    InvalidateRect(control.window, nullptr, FALSE);
-    UpdateWindow(control.window);
-  }
+  PaintNow(dialog.window);
+  for (const DialogControl& control : dialog.controls)
+    if (IsGroupBox(control)) PaintNow(control.window);
+  for (const DialogControl& control : dialog.controls)
+    if (!IsGroupBox(control)) PaintNow(control.window);
 }
 
 INT_PTR RunModalLoop(DialogState& dialog) {
@@ -301,6 +317,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
       return -1;
     }
   }
+  StackControls(dialog);
   if (ownerWasEnabled) EnableWindow(owner, FALSE);
   InitialiseDialog(dialog);
   if (tmpl.style & WS_VISIBLE) ShowDialog(dialog);

@@ -12,7 +12,11 @@ namespace platform {
 
 namespace {
 
-bool CanTakeFocus(HWND window) { return IsWindowVisible(window) && IsWindowEnabled(window); }
+// The control's own WS_VISIBLE, not its ancestors': the first tab stop is
+// chosen before the dialog itself is shown.
+bool CanTakeFocus(HWND window) {
+  return (GetWindowLongPtrA(window, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(window);
+}
 
 int IndexOf(const DialogState& dialog, HWND control) {
   for (size_t i = 0; i < dialog.controls.size(); ++i)

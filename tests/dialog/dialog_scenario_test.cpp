@@ -191,7 +191,7 @@ TEST_F(DialogScenario, TabEntersTheRadioGroupAtItsCheckedButton) {
 }
 
 // Arrows move within the group, skip the group box and the logo, wrap, and
-// click the radio button they reach; among the check boxes they only move.
+// click the radio button they reach; the check boxes and OK are groups of one.
 TEST_F(DialogScenario, ArrowsStayInTheirGroup) {
   struct Step {
     int key, focus;
@@ -213,14 +213,14 @@ TEST_F(DialogScenario, ArrowsStayInTheirGroup) {
     });
   }
   Key(VK_TAB);
-  Key(VK_DOWN);
+  Key(VK_DOWN);  // each check box is a group of its own
   Then([] {
-    EXPECT_EQ(FocusId(), kNoBalls);
-    EXPECT_EQ(IsDlgButtonChecked(Dialog(), kNoBalls), 0u);
+    EXPECT_EQ(FocusId(), kLowPriority);
+    EXPECT_EQ(IsDlgButtonChecked(Dialog(), kLowPriority), 0u);
   });
-  Key(VK_DOWN);
-  Then([] { EXPECT_EQ(FocusId(), kLowPriority); });
-  Key(VK_DOWN);
+  Key(VK_TAB);
+  Key(VK_UP);
+  Then([] { EXPECT_EQ(FocusId(), kNoBalls); });
   Key(VK_TAB);
   Then([] { EXPECT_EQ(FocusId(), kOk); });
   Key(VK_UP);  // OK is a group of its own

@@ -79,7 +79,7 @@ TEST_F(OkButtonTest, PressedCaptionIsThickenedToTheRight) {
   int thickened = 0;
   for (int y = 2; y < 21; ++y) {
     bool plainRowInk = false, pressedRowInk = false;
-    for (int x = 2; x < 58; ++x) {
+    for (int x = 3; x < 57; ++x) {  // inside the two edge rings and their neighbours
       COLORREF here = plain[y * 60 + x], left = plain[y * 60 + x - 1], now = At(x, y);
       ASSERT_EQ(GetRValue(now), GetGValue(now)) << "caption is white on black";
       EXPECT_GE(grey(now), grey(here)) << x << "," << y;

@@ -5,6 +5,7 @@
  * give a defined code point for every byte sequence.
  */
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "platform/gdi/font.h"
@@ -110,17 +111,19 @@ TEST_F(DrawTextTest, CentresTheLineInTheRectangle) {
   int width = platform::TextWidth(font, "OK", 2);
   int height = platform::FontHeight(font);
   int returned = DrawTextA(dc, "OK", 2, &rect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
-  RECT cell = BoundsOf([](COLORREF c) { return c != kSentinel; });
+  RECT cell = BoundsOf([](COLORREF c) { return c == RGB(0, 0, 255); });
   EXPECT_EQ(cell.left, (60 - width) / 2);
   EXPECT_EQ(cell.right, (60 - width) / 2 + width);
   EXPECT_EQ(cell.top, (23 - height) / 2);
   EXPECT_EQ(cell.bottom, (23 - height) / 2 + height);
   EXPECT_EQ(returned, (23 - height) / 2 + height);
-  // The ink itself is white, somewhere inside the cell.
-  RECT ink = BoundsOf([](COLORREF c) { return c == RGB(255, 255, 255); });
-  EXPECT_GE(ink.left, cell.left);
-  EXPECT_LE(ink.right, cell.right);
+  // The ink is white and centred too (a glyph may overhang its advance by a pixel).
+  RECT ink = BoundsOf([](COLORREF c) { return c != RGB(0, 0, 255) && c != kSentinel; });
   EXPECT_GT(ink.right, ink.left);
+  EXPECT_GT(BoundsOf([](COLORREF c) { return c == RGB(255, 255, 255); }).right, 0);
+  EXPECT_LE(std::abs((ink.left + ink.right) - 60), 2);
+  EXPECT_GE(ink.top, cell.top);
+  EXPECT_LE(ink.bottom, cell.bottom);
 }
 
 TEST_F(DrawTextTest, TransparentModeLeavesTheBackgroundAlone) {
