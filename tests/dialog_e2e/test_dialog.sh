@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# test_dialog.sh BROVELIN: the configuration dialog end to end under Xvfb.
+# test_dialog.sh BROVELIN WM_CLOSE: the configuration dialog end to end under Xvfb.
 #  1. `brovelin /c`: Tab Up Tab Tab Space Tab Space picks quadrilateral hands and
 #     no balls and presses OK; the file then holds 0x40 and the exit status is 1.
-#  2. `brovelin` alone: the dialog shows its Czech title; Enter and Esc leave it
-#     open and the file untouched; Space on OK closes it with status 1 and 0x01.
+#  2. `brovelin` alone: the dialog shows its Czech title; Enter, Esc and a
+#     window manager's close request leave it open and the file untouched;
+#     Space on OK closes it with status 1 and 0x01.
 set -u
 brovelin=$1
+wm_close=$2
 for tool in Xvfb xdotool od; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
@@ -67,9 +69,10 @@ start_dialog
 title=$(xdotool getwindowname "$dialog")
 [ "$title" = "Šetřič obrazovky Brovelin" ] || fail "title is '$title'"
 xdotool key --delay 150 Return Escape
+"$wm_close" "$dialog"
 sleep 0.5
-kill -0 "$saver" 2>/dev/null || fail "Enter or Esc closed the dialog"
-[ -e "$XDG_CONFIG_HOME/Brovelin.ini" ] && fail "Enter or Esc wrote the settings"
+kill -0 "$saver" 2>/dev/null || fail "Enter, Esc or the close request closed the dialog"
+[ -e "$XDG_CONFIG_HOME/Brovelin.ini" ] && fail "Enter, Esc or the close request wrote the settings"
 xdotool key space
 wait_exit
 [ "$status" = 1 ] || fail "no switch exited with $status, expected 1"
