@@ -17,6 +17,7 @@ start_saver() {
 }
 
 start_saver key
+[ "$("$XHELPER" cursor)" = 0 ] || fail "the cursor is visible over the saver"
 xdotool key a
 expect_exit "$saver" 0 "after a key"
 

@@ -168,6 +168,7 @@ class X11Backend final : public Backend {
   long boottimeOffsetMs();
 
   // Presentation (x11_present.cpp).
+  void presentTile(Window window, const WindowRecord& rec, int x, int y, const PixelSpan& tile);
   bool ensureImage(Window window, const WindowRecord& rec, int width, int height);
   void releaseImage();
   bool makeSharedImage(int width, int height);

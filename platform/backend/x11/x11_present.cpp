@@ -19,6 +19,9 @@ namespace platform::x11 {
 
 namespace {
 
+// The largest put: the clock's 326-pixel square goes in one piece.
+constexpr int kTileSide = 400;
+
 bool NativeIsLsbFirst() { return std::endian::native == std::endian::little; }
 
 // One 8-bit channel scaled into a TrueColor mask.
@@ -48,15 +51,28 @@ bool CopiesDirectly(const XImage* image, const Visual* visual, int bytesPerPixel
 
 }  // namespace
 
-// Puts the span at (x, y) of the window's client area.
+// Puts the span at (x, y) of the window's client area.  A span larger than
+// a tile goes in tiles, so that the image never grows with the screen.
 void X11Backend::present(NativeId id, int x, int y, const PixelSpan& span) {
   WindowRecord* rec = recordOf(id);
   if (!rec || rec->dead || !display_ || !span.pixels || span.width <= 0 || span.height <= 0) return;
-  Window window = static_cast<Window>(id);
-  if (!ensureImage(window, *rec, span.width, span.height)) return;
+  auto pixels = static_cast<const unsigned char*>(span.pixels);
+  for (int top = 0; top < span.height; top += kTileSide)
+    for (int left = 0; left < span.width; left += kTileSide) {
+      PixelSpan tile = span;
+      tile.pixels = pixels + static_cast<ptrdiff_t>(top) * span.strideBytes +
+                    static_cast<ptrdiff_t>(left) * span.bytesPerPixel;
+      tile.width = std::min(kTileSide, span.width - left);
+      tile.height = std::min(kTileSide, span.height - top);
+      presentTile(static_cast<Window>(id), *rec, x + left, y + top, tile);
+    }
+}
+
+void X11Backend::presentTile(Window window, const WindowRecord& rec, int x, int y, const PixelSpan& tile) {
+  if (!ensureImage(window, rec, tile.width, tile.height)) return;
   waitForPendingPut();
-  copySpan(span);
-  auto width = static_cast<unsigned>(span.width), height = static_cast<unsigned>(span.height);
+  copySpan(tile);
+  auto width = static_cast<unsigned>(tile.width), height = static_cast<unsigned>(tile.height);
   if (present_.shared) {
     present_.putSerial = NextRequest(display_);
     XShmPutImage(display_, window, present_.gc, present_.image, 0, 0, x, y, width, height, False);

@@ -17,16 +17,21 @@
  *   xhelper shot ID FILE          writes window ID as a binary PPM picture (for a failing test)
  *   xhelper masks ID              the event masks all clients selected on ID (hex)
  *   xhelper close ID              asks window ID to close, as a window manager does
+ *   xhelper cursor                how many pixels of the current cursor image are not transparent
+ *   xhelper frames ID SECONDS     how many puts window ID received in that time (DAMAGE)
  *   xhelper grabbed               "yes" when another client holds the keyboard grab
  */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <set>
 #include <string>
@@ -180,6 +185,42 @@ int Colours(Window window, const char* bmp) {
   return pixels.empty() ? 1 : 0;
 }
 
+int VisibleCursorPixels() {
+  XFixesCursorImage* cursor = XFixesGetCursorImage(gDisplay);
+  if (!cursor) return 1;
+  int visible = 0;
+  for (int i = 0; i < cursor->width * cursor->height; ++i) visible += (cursor->pixels[i] >> 24) != 0 ? 1 : 0;
+  printf("%d\n", visible);
+  XFree(cursor);
+  return 0;
+}
+
+// Each put reaches the damage object as a run of rectangles; the last of a
+// run has more == False.
+int CountFrames(Window window, int seconds) {
+  int eventBase = 0, errorBase = 0;
+  if (!XDamageQueryExtension(gDisplay, &eventBase, &errorBase)) return 1;
+  Damage damage = XDamageCreate(gDisplay, window, XDamageReportRawRectangles);
+  XSync(gDisplay, False);
+  long frames = 0;
+  timespec start{}, now{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (;;) {
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    double elapsed = static_cast<double>(now.tv_sec - start.tv_sec) + (now.tv_nsec - start.tv_nsec) / 1e9;
+    if (elapsed >= seconds) break;
+    while (XPending(gDisplay)) {
+      XEvent event;
+      XNextEvent(gDisplay, &event);
+      if (event.type == eventBase + XDamageNotify && !reinterpret_cast<XDamageNotifyEvent*>(&event)->more) ++frames;
+    }
+    usleep(5000);
+  }
+  XDamageDestroy(gDisplay, damage);
+  printf("%ld\n", frames);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,6 +286,8 @@ int main(int argc, char** argv) {
     XSync(gDisplay, False);
     return 0;
   }
+  if (command == "cursor") return VisibleCursorPixels();
+  if (command == "frames" && argc >= 4) return CountFrames(Id(argv[2]), atoi(argv[3]));
   if (command == "grabbed") {
     int status = XGrabKeyboard(gDisplay, DefaultRootWindow(gDisplay), False, GrabModeAsync, GrabModeAsync, CurrentTime);
     if (status == GrabSuccess) XUngrabKeyboard(gDisplay, CurrentTime);

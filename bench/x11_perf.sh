@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# x11_perf.sh: the full-screen saver on Xvfb, measured from outside.
+#   frames per second   counted by the server (DAMAGE events on the saver window)
+#   CPU                 of the saver plus Xvfb over the measurement, from /proc
+#   peak RSS            of the saver (VmHWM) at 1920x1080 and at 3840x2160
+# It prints its figures and always exits 0; the goals are printed beside them.
+#
+#   bench/x11_perf.sh [BUILD_DIR] [SECONDS]     (default: build, 20)
+set -u
+cd "$(dirname "$0")/.."
+build=${1:-build}
+seconds=${2:-20}
+brovelin=$build/brovelin
+xhelper=$build/tests/e2e/xhelper
+for needed in "$brovelin" "$xhelper"; do
+  [ -x "$needed" ] || { echo "x11_perf: $needed is not built"; exit 0; }
+done
+command -v Xvfb >/dev/null || { echo "x11_perf: Xvfb is not installed"; exit 0; }
+
+tmp=$(mktemp -d)
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$tmp"' EXIT
+hz=$(getconf CLK_TCK)
+
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }  # utime + stime
+
+# measure WxH SECONDS: prints "fps cpu% rss_kB" for one screen size.
+measure() {
+  : >"$tmp/fd"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$tmp/fd" 2>/dev/null &
+  local xvfb=$!
+  pids+=("$xvfb")
+  for _ in $(seq 200); do [ -s "$tmp/fd" ] && break; sleep 0.05; done
+  export DISPLAY=":$(head -n1 "$tmp/fd")"
+  "$brovelin" /s &
+  local saver=$!
+  pids+=("$saver")
+  local id=""
+  for _ in $(seq 200); do
+    id=$("$xhelper" find WindowsScreenSaverClass "Screen Saver" | cut -d' ' -f1)
+    [ -n "$id" ] && break
+    sleep 0.05
+  done
+  [ -n "$id" ] || { echo "no saver window"; return; }
+  sleep 2  # past start-up
+  local before=$(($(ticks "$saver") + $(ticks "$xvfb")))
+  local frames
+  frames=$("$xhelper" frames "$id" "$2")
+  local after=$(($(ticks "$saver") + $(ticks "$xvfb")))
+  local rss
+  rss=$(awk '/^VmHWM/ {print $2}' "/proc/$saver/status")
+  kill "$saver" "$xvfb" 2>/dev/null
+  wait "$saver" "$xvfb" 2>/dev/null
+  awk -v f="$frames" -v s="$2" -v t=$((after - before)) -v hz="$hz" -v rss="$rss" \
+    'BEGIN { printf "%.2f %.2f %d\n", f / s, 100 * t / hz / s, rss }'
+}
+
+read -r fps cpu rss1080 < <(measure 1920x1080 "$seconds")
+read -r fps4k cpu4k rss2160 < <(measure 3840x2160 5)
+growth=$(awk -v a="$rss1080" -v b="$rss2160" 'BEGIN { printf "%.1f", 100 * (b - a) / a }')
+
+echo "x11_perf: 1920x1080, $seconds s"
+echo "  frames per second (server)   $fps        goal 25 +/- 1"
+echo "  CPU, saver + Xvfb            $cpu %     goal under 1 % of one core"
+echo "  peak RSS at 1920x1080        $rss1080 kB   goal under 6144 kB"
+echo "  peak RSS at 3840x2160        $rss2160 kB   ($fps4k fps, $cpu4k % CPU over 5 s)"
+echo "  RSS growth 1080p -> 2160p    $growth %      goal under 10 %"
+exit 0
