@@ -1,0 +1,200 @@
+/*
+ * scene_window_test.cpp: set-up, tear-down, the palette path, pacing and the
+ * transfer, run through a real window on the headless display.
+ */
+#include <gtest/gtest.h>
+
+#include "platform/internal.h"
+#include "scene/clock_frame.h"
+#include "scene/scene_state.h"
+#include "scene_fixture.h"
+
+namespace {
+
+headless::Config FullScreen() { return headless::Config(); }
+
+// Every drawn frame with balls moves the radius scale by one step from 5.
+int FramesDrawn() {
+  return static_cast<int>((5.0 - sceneState.ringRadiusScale) / 0.000199 + 0.5);
+}
+
+BITMAP BitmapInfo(HBITMAP bitmap) {
+  BITMAP bm = {};
+  GetObjectA(bitmap, sizeof bm, &bm);
+  return bm;
+}
+
+TEST_F(SceneWindowTest, SquareMeasures326WithBallsAnd226Without) {
+  const struct {
+    int settings;
+    LONG size;
+  } cases[] = {{-1, 326}, {0x01, 326}, {0x40, 226}, {0xC1, 226}};
+  for (const auto& c : cases) {
+    Open(FullScreen(), c.settings);
+    EXPECT_EQ(BitmapInfo(sceneState.squareSurface.bitmap).bmWidth, c.size) << c.settings;
+    EXPECT_EQ(BitmapInfo(sceneState.squareSurface.bitmap).bmHeight, c.size) << c.settings;
+    Close();
+  }
+}
+
+TEST_F(SceneWindowTest, EightBitDisplayBuildsThePaletteFromTheFace) {
+  headless::Config config;
+  config.bitsPerPixel = 8;
+  Open(config);
+  EXPECT_EQ(sceneState.paletteMode, 1);
+  ASSERT_NE(sceneState.palette, nullptr);
+  PALETTEENTRY entries[220] = {};
+  EXPECT_EQ(GetPaletteEntries(sceneState.palette, 0, 220, entries), 220u);
+  EXPECT_EQ(entries[0].peRed + entries[0].peGreen + entries[0].peBlue, 0) << "black first";
+  EXPECT_EQ(entries[1].peRed & entries[1].peGreen & entries[1].peBlue, 255) << "white second";
+  // The face and its mask are DIB sections holding the resource pixels.
+  EXPECT_NE(BitmapInfo(sceneState.faceSurface.bitmap).bmBits, nullptr);
+  EXPECT_EQ(BitmapInfo(sceneState.faceSurface.bitmap).bmBitsPixel, 8);
+  EXPECT_NE(BitmapInfo(sceneState.maskSurface.bitmap).bmBits, nullptr);
+  EXPECT_EQ(BitmapInfo(sceneState.maskSurface.bitmap).bmBitsPixel, 1);
+  EXPECT_EQ(SendMessageA(window, WM_QUERYNEWPALETTE, 0, 0), 1);
+}
+
+TEST_F(SceneWindowTest, OtherDepthsLoadBitmapsAndHaveNoPalette) {
+  Open(FullScreen());
+  EXPECT_EQ(sceneState.paletteMode, 0);
+  EXPECT_EQ(sceneState.palette, nullptr);
+  EXPECT_NE(sceneState.faceSurface.bitmap, nullptr);
+  EXPECT_NE(sceneState.maskSurface.bitmap, nullptr);
+  EXPECT_NE(sceneState.ballSheetSurface.bitmap, nullptr);
+  EXPECT_EQ(SendMessageA(window, WM_QUERYNEWPALETTE, 0, 0), 0);
+}
+
+TEST_F(SceneWindowTest, GdiObjectsReturnToZeroAndStayConstantAcrossFrames) {
+  for (int bits : {32, 8}) {
+    headless::Config config;
+    config.bitsPerPixel = bits;
+    Open(config);
+    const int afterSetUp = platform::LiveGdiObjectCount();
+    for (int frame = 0; frame < 1000; ++frame) DrawClockFrame(window, FrameKind::TimerTick);
+    EXPECT_EQ(platform::LiveGdiObjectCount(), afterSetUp) << bits << " bits";
+    Close();
+    EXPECT_EQ(platform::LiveGdiObjectCount(), 0) << bits << " bits";
+  }
+}
+
+TEST_F(SceneWindowTest, FullScreenHidesTheCursorOnceAndShowsItAgain) {
+  const struct {
+    int width;
+    int hiddenBy;
+  } cases[] = {{1024, 1}, {320, 1}, {319, 0}, {152, 0}};
+  for (const auto& c : cases) {
+    headless::Install(FullScreen());
+    const int before = platform::CursorDisplayCount();
+    Open(FullScreen(), -1, c.width, 200);
+    EXPECT_EQ(platform::CursorDisplayCount(), before - c.hiddenBy) << c.width;
+    Close();
+    EXPECT_EQ(platform::CursorDisplayCount(), before) << c.width;
+  }
+}
+
+TEST_F(SceneWindowTest, TimerDrivesOneFramePerFortyMilliseconds) {
+  headless::Config config;
+  config.runLimitMs = 420;
+  Open(config);
+  EXPECT_EQ(sceneState.frameTimerId, 1u);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+  // The first paint, then the ticks at 40, 80, ..., 400.
+  EXPECT_EQ(FramesDrawn(), 11);
+}
+
+TEST_F(SceneWindowTest, APaintBetweenTicksDrawsAndAdvancesTheAnimation) {
+  Open(FullScreen());
+  ValidateRect(window, nullptr);  // no erase pending from the creation
+  DrawClockFrame(window, FrameKind::TimerTick);
+  const float ring0 = sceneState.ringAngles[0];
+  const double xPhase = sceneState.driftPhases.xPhase;
+  const int presents = sim->presentCount(reinterpret_cast<headless::NativeId>(window));
+  sim->advance(5);
+  InvalidateRect(window, nullptr, FALSE);
+  DrawClockFrame(window, FrameKind::PaintRequest);
+  EXPECT_EQ(sim->presentCount(reinterpret_cast<headless::NativeId>(window)), presents + 1);
+  EXPECT_EQ(sceneState.ringAngles[0], ring0 + 0.03f);
+  EXPECT_GT(sceneState.driftPhases.xPhase, xPhase);
+}
+
+TEST_F(SceneWindowTest, RepaintChainDrawsOnlyPastFortyMillisecondsAcrossTheWrap) {
+  headless::Config config;
+  config.win9x = true;
+  config.startTick = 16;
+  Open(config);
+  EXPECT_EQ(sceneState.frameTimerId, 0u) << "the 9x family starts no timer";
+  ValidateRect(window, nullptr);  // no erase pending from the creation
+  const auto id = reinterpret_cast<headless::NativeId>(window);
+  sceneState.lastFrameTick = 4294967280u;  // 2^32 - 16
+  const int presents = sim->presentCount(id);
+  const float ring0 = sceneState.ringAngles[0];
+  DrawClockFrame(window, FrameKind::PaintRequest);  // 32 ms after: not due
+  EXPECT_EQ(sim->presentCount(id), presents);
+  EXPECT_EQ(sceneState.ringAngles[0], ring0);
+  sim->advance(9);
+  DrawClockFrame(window, FrameKind::PaintRequest);  // 41 ms after: due
+  EXPECT_EQ(sim->presentCount(id), presents + 1);
+  EXPECT_EQ(sceneState.lastFrameTick, 25u);
+}
+
+TEST_F(SceneWindowTest, PreviewShowsTheSquareScaledIntoTheMiddle) {
+  const struct {
+    int width, height;
+    RECT expected;
+    const char* why;
+  } cases[] = {
+      {152, 112, {20, 0, 132, 112}, "Control Panel's preview"},
+  };
+  for (const auto& c : cases) {
+    Open(FullScreen(), -1, c.width, c.height);
+    const auto id = reinterpret_cast<headless::NativeId>(window);
+    DrawClockFrame(window, FrameKind::TimerTick);
+    const RECT r = sim->lastPresentRect(id);
+    EXPECT_EQ(r.left, c.expected.left) << c.why;
+    EXPECT_EQ(r.top, c.expected.top) << c.why;
+    EXPECT_EQ(r.right, c.expected.right) << c.why;
+    EXPECT_EQ(r.bottom, c.expected.bottom) << c.why;
+    EXPECT_EQ(sceneState.driftPhases.xPhase, 0.0) << "the drift stands still in the preview";
+    Close();
+  }
+}
+
+TEST_F(SceneWindowTest, FullScreenFrameLandsAtTheDriftPosition) {
+  Open(FullScreen());
+  sceneState.driftPhases = DriftPhases();
+  DrawClockFrame(window, FrameKind::TimerTick);
+  const RECT r = sim->lastPresentRect(reinterpret_cast<headless::NativeId>(window));
+  EXPECT_EQ(r.left, 350);
+  EXPECT_EQ(r.top, 441);
+  EXPECT_EQ(r.right - r.left, 326);
+  EXPECT_EQ(r.bottom - r.top, 326);
+}
+
+TEST_F(SceneWindowTest, EraseBackgroundPaintsTheClientBlack) {
+  Open(FullScreen());
+  const auto id = reinterpret_cast<headless::NativeId>(window);
+  HDC dc = GetDC(window);
+  RECT all = {0, 0, 1024, 768};
+  HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  FillRect(dc, &all, white);
+  ReleaseDC(window, dc);
+  ASSERT_EQ(sim->pixel(id, 5, 5), 0x00FFFFFFu);
+  SendMessageA(window, WM_ERASEBKGND, 0, 0);
+  EXPECT_EQ(sim->pixel(id, 5, 5), 0u);
+  EXPECT_EQ(sim->pixel(id, 1023, 767), 0u);
+}
+
+TEST_F(SceneWindowTest, PaletteChangedByThisWindowChangesNothing) {
+  headless::Config config;
+  config.bitsPerPixel = 8;
+  Open(config);
+  const int gdi = platform::LiveGdiObjectCount();
+  SendMessageA(window, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(window), 0);
+  SendMessageA(window, WM_PALETTECHANGED, 0x1234, 0);
+  EXPECT_EQ(platform::LiveGdiObjectCount(), gdi);
+  EXPECT_EQ(sim->beeps(), 0);
+}
+
+}  // namespace
