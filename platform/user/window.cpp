@@ -206,7 +206,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
   bool child = (style & WS_CHILD) != 0;
   if (child && !IsWindow(parent)) return nullptr;
   CREATESTRUCTA cs{param, instance, menu, parent, Defaulted(height), Defaulted(width),
-                   Defaulted(x), Defaulted(y), static_cast<LONG>(style), title, className, exStyle};
+                   Defaulted(y), Defaulted(x), static_cast<LONG>(style), title, className, exStyle};
   NativeId id = CurrentBackend().createWindow(SpecFor(*cls, cs, parent));
   if (id == 0) return nullptr;
   HWND handle = reinterpret_cast<HWND>(id);
