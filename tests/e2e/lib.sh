@@ -26,11 +26,13 @@ fail() {
   exit 1
 }
 
-# start_xvfb WxHxD: a fresh server; exports DISPLAY.
+# start_xvfb WxHxD [USER]: a fresh server, run as USER if given; exports DISPLAY.
 start_xvfb() {
   local fifo="$E2E_TMP/displayfd"
+  local as=()
+  [ $# -ge 2 ] && as=(runuser -u "$2" --)
   : >"$fifo"
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$fifo" 2>"$E2E_TMP/xvfb.log" &
+  "${as[@]}" Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$fifo" 2>"$E2E_TMP/xvfb.log" &
   XVFB_PID=$!
   wait_until 20 test -s "$fifo" || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
   export DISPLAY=":$(head -n1 "$fifo")"
@@ -94,3 +96,6 @@ clock_shown() {
 
 # pixel_is WINDOW X Y RRGGBB (0 = the root), for wait_until.
 pixel_is() { [ "$("$XHELPER" pixel "$1" "$2" "$3")" = "$4" ]; }
+# For wait_until: the saver window exists; someone holds the keyboard grab.
+has_saver_window() { [ -n "$(saver_window)" ]; }
+keyboard_grabbed() { [ "$("$XHELPER" grabbed)" = yes ]; }

@@ -8,8 +8,10 @@ spawn saver "$BROVELIN" /s
 saver=$LAST_PID
 wait_until 10 saver_up || fail "no saver"
 wait_until 10 clock_shown 0 326 || fail "no clock"
-segments_of() { awk -v pid="$1" 'NR > 1 && $8 == pid' /proc/sysvipc/shm; }
-[ -n "$(segments_of "$saver")" ] || echo "note: no shared-memory segment in use (no MIT-SHM?)"
+segments_of() { awk -v pid="$1" 'NR > 1 && $5 == pid' /proc/sysvipc/shm; }  # by creator
+[ -n "$(segments_of "$saver")" ] || fail "no shared-memory segment in use on a local Xvfb"
+# Marked for removal while still attached (the 01000 bit of the mode).
+[ -z "$(segments_of "$saver" | awk 'length($3) < 4')" ] || fail "a segment not marked for removal"
 
 kill -KILL "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null

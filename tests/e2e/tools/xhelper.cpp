@@ -19,6 +19,7 @@
  *   xhelper close ID              asks window ID to close, as a window manager does
  *   xhelper cursor                how many pixels of the current cursor image are not transparent
  *   xhelper frames ID SECONDS     how many puts window ID received in that time (DAMAGE)
+ *   xhelper hold                  grabs the keyboard and the pointer, prints "held", lives until SIGTERM
  *   xhelper grabbed               "yes" when another client holds the keyboard grab
  */
 #include <X11/Xlib.h>
@@ -288,6 +289,18 @@ int main(int argc, char** argv) {
   }
   if (command == "cursor") return VisibleCursorPixels();
   if (command == "frames" && argc >= 4) return CountFrames(Id(argv[2]), atoi(argv[3]));
+  if (command == "hold") {
+    Window root = DefaultRootWindow(gDisplay);
+    bool keyboard = XGrabKeyboard(gDisplay, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    bool pointer = XGrabPointer(gDisplay, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+                                CurrentTime) == GrabSuccess;
+    XSync(gDisplay, False);
+    if (!keyboard || !pointer) return 1;
+    printf("held\n");
+    fflush(stdout);
+    signal(SIGTERM, [](int) { _exit(0); });
+    for (;;) pause();
+  }
   if (command == "grabbed") {
     int status = XGrabKeyboard(gDisplay, DefaultRootWindow(gDisplay), False, GrabModeAsync, GrabModeAsync, CurrentTime);
     if (status == GrabSuccess) XUngrabKeyboard(gDisplay, CurrentTime);
