@@ -70,7 +70,7 @@ const BadScript kBadScripts[] = {
     {"coordinate out of range", "1 DIALOG 0, 0, 40000, 1\nBEGIN\nEND\n", 1, "out of range for a dialog unit"},
     {"defined twice", "1 DIALOG 0, 0, 1, 1\nBEGIN\nEND\n2 DIALOG 0, 0, 1, 1\nBEGIN\nEND\n1 DIALOG 0,0,1,1\nBEGIN\nEND\n",
      7, "defined twice"},
-    {"text not UTF-8", "1 DIALOG 0, 0, 1, 1\nCAPTION \"\xC5\"\nBEGIN\nEND\n", 1, "not valid UTF-8"},
+    {"text not UTF-8", "1 DIALOG 0, 0, 1, 1\nCAPTION \"\xC5\"\nBEGIN\nEND\n", 2, "not valid UTF-8"},
     {"foreign directive", "#include \"resource.h\"\n", 1, "unsupported directive"},
     {"unterminated comment", "\n/* never closed\n", 2, "unterminated comment"},
     {"stray character", "1 DIALOG 0, 0, 1, 1 ;\n", 1, "unexpected character ';'"},

@@ -450,6 +450,7 @@ class Parser {
     }
     uint16_t language = language_;
     bool hasStyle = false, hasFont = false, hasCaption = false;
+    int captionLine = line, faceLine = line;
     uint32_t style = 0, exStyle = 0, pointSize = 0;
     std::string caption, face;
     for (;;) {
@@ -459,12 +460,12 @@ class Parser {
       } else if (IsName(t, "EXSTYLE")) {
         Next(), exStyle = Flags(0);
       } else if (IsName(t, "CAPTION")) {
-        Next(), caption = String("a caption"), hasCaption = true;
+        Next(), captionLine = Line(), caption = String("a caption"), hasCaption = true;
       } else if (IsName(t, "FONT")) {
         Next();
         pointSize = Ordinal("a point size");
         Expect(Kind::Comma, "','");
-        face = String("a font name"), hasFont = true;
+        faceLine = Line(), face = String("a font name"), hasFont = true;
       } else if (IsName(t, "LANGUAGE")) {
         Next(), language = LanguagePair();
       } else {
@@ -486,10 +487,10 @@ class Parser {
     PutDword(out, style), PutDword(out, exStyle), PutWord(out, items.size());
     for (int32_t v : box) PutWord(out, static_cast<uint16_t>(v));
     PutWord(out, 0), PutWord(out, 0);  // no menu, the standard dialog class
-    PutUtf16(out, caption, line);
+    PutUtf16(out, caption, captionLine);
     if (style & 0x40) {
       PutWord(out, pointSize);
-      PutUtf16(out, face, line);
+      PutUtf16(out, face, faceLine);
     }
     for (const DialogItem& item : items) PutItem(out, item);
     Add(kTypeDialog, id, language, out, line);
