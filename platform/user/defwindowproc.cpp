@@ -40,9 +40,9 @@ LRESULT CopyTitle(HWND window, WPARAM size, LPARAM buffer) {
 LRESULT EraseBackground(HWND window, HDC dc) {
   Window* w = Find(window);
   if (!w || !w->windowClass || !w->windowClass->info.hbrBackground) return 0;
-  if (!dc) dc = DcOf(window);
+  if (!dc) dc = platform::WindowDc(window);
   RECT client{0, 0, w->width, w->height};
-  if (FillRect) FillRect(dc, &client, w->windowClass->info.hbrBackground);
+  FillRect(dc, &client, w->windowClass->info.hbrBackground);
   return 1;
 }
 

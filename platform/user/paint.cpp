@@ -102,7 +102,7 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT ps) {
   Window* w = Find(window);
   if (!w || !ps) return nullptr;
   std::memset(ps, 0, sizeof *ps);
-  HDC dc = DcOf(window);
+  HDC dc = platform::WindowDc(window);
   ps->hdc = dc;
   ps->rcPaint = w->invalid ? w->invalidRect : RECT{0, 0, 0, 0};
   bool erase = w->eraseRequested;
@@ -120,7 +120,7 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* ps) { return Find(window) && ps ? 
 // The window's own DC; null window: the screen's DC.
 HDC GetDC(HWND window) {
   if (window && !Find(window)) return nullptr;
-  return DcOf(window);
+  return platform::WindowDc(window);
 }
 
 // 1 when a DC was given back; window DCs stay with their windows.

@@ -12,19 +12,7 @@
 
 #include "platform/internal.h"
 
-// gdi/ may not be linked in yet: these resolve to null until it is.
-namespace platform {
-HDC WindowDc(HWND window) __attribute__((weak));
-void ForgetWindowDc(HWND window) __attribute__((weak));
-}  // namespace platform
-int FillRect(HDC dc, LPCRECT rect, HBRUSH brush) __attribute__((weak));
-
 namespace platform::user {
-
-inline HDC DcOf(HWND window) { return platform::WindowDc ? platform::WindowDc(window) : nullptr; }
-inline void ForgetDcOf(HWND window) {
-  if (platform::ForgetWindowDc) platform::ForgetWindowDc(window);
-}
 
 struct WindowClass {
   std::string name;  // as registered; looked up case-insensitively

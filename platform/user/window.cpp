@@ -73,7 +73,7 @@ void Dismantle(HWND handle) {
   for (HWND child : children) Dismantle(child);
   DeliverMessage(handle, WM_NCDESTROY, 0, 0);
   ForgetWindowMessages(handle);
-  ForgetDcOf(handle);
+  ForgetWindowDc(handle);
   CurrentBackend().destroyWindow(reinterpret_cast<NativeId>(handle));
   if ((w = Find(handle))) {
     Unlink(*w);

@@ -261,3 +261,25 @@ TEST(Headless, PresentsLandInTheTopLevelBufferClippedToTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Windows, DefaultEraseFillsWithTheClassBrush) {
+  headless::Simulator& sim = core_test::Fresh();
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "Black";
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  ASSERT_TRUE(RegisterClassA(&wc));
+  HWND w = CreateWindowExA(0, "Black", "", WS_POPUP | WS_VISIBLE, 0, 0, 4, 3, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(w);
+  platform::NativeId id = reinterpret_cast<platform::NativeId>(w);
+  EXPECT_EQ(headless::kUnpainted, sim.pixel(id, 3, 2));
+  core_test::Drain();  // WM_PAINT: DefWindowProcA's BeginPaint sends WM_ERASEBKGND
+  EXPECT_EQ(0u, sim.pixel(id, 0, 0));
+  EXPECT_EQ(0u, sim.pixel(id, 3, 2));
+  MSG msg;
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "the default WM_PAINT validated";
+}
+
+}  // namespace

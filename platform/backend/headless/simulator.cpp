@@ -5,10 +5,6 @@
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/internal.h"
 
-namespace platform {
-void ResetGdiState() __attribute__((weak));  // gdi/ may not be linked in yet
-}
-
 namespace headless {
 namespace {
 
@@ -70,7 +66,7 @@ HeadlessBackend* InstalledSimulator() { return installed; }
 
 Simulator& Install(const Config& config) {
   platform::ResetUserState();
-  if (platform::ResetGdiState) platform::ResetGdiState();
+  platform::ResetGdiState();
   platform::UnregisterAllModules();
   platform::ClearRegistry();
   installed = new HeadlessBackend(config);
