@@ -115,7 +115,8 @@ Backend& CurrentBackend();
 void InstallBackend(Backend* backend);
 // The backend in use, or null when none has been made yet (nothing is created).
 Backend* InstalledBackend();
-// The product backend, defined in x11/; null when no display can be opened.
+// The product backend, defined in x11/.  It opens the display on the first
+// call that needs one; without a display it prints one line and exits with 1.
 Backend* CreateX11Backend();
 
 }  // namespace platform
