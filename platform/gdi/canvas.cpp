@@ -35,6 +35,7 @@ Bitmap& PrepareScratch(int width, int height) {
 
 void Present(const Dc& dc, int x, int y, const uint8_t* pixels, int stride, int width,
              int height) {
+  SyncDisplayPalette();
   PixelSpan span;
   span.pixels = pixels;
   span.strideBytes = stride;

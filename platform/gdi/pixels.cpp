@@ -23,6 +23,7 @@ constexpr uint32_t kStaticHigh[10] = {0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000, 0x
 constexpr uint32_t kBlackWhite[2] = {0x000000, 0xFFFFFF};
 
 uint32_t systemPalette[256];
+const Backend* paletteShownBy = nullptr;  // the display that holds systemPalette
 
 uint32_t EntryRgb(const PALETTEENTRY& e) {
   return uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue;
@@ -70,6 +71,7 @@ const uint32_t* SystemPaletteRgb() { return systemPalette; }
 
 void LoadSystemPalette(const PALETTEENTRY* entries) {
   for (int i = 0; i < 256; ++i) systemPalette[i] = EntryRgb(entries[i]);
+  paletteShownBy = &CurrentBackend();
 }
 
 const uint32_t* StaticPaletteRgb() {
@@ -82,7 +84,19 @@ const uint32_t* StaticPaletteRgb() {
   return table.data();
 }
 
-void ResetSystemPalette() { std::copy_n(StaticPaletteRgb(), 256, systemPalette); }
+void ResetSystemPalette() {
+  std::copy_n(StaticPaletteRgb(), 256, systemPalette);
+  paletteShownBy = nullptr;
+}
+
+void SyncDisplayPalette() {
+  Backend& display = CurrentBackend();
+  if (paletteShownBy == &display || display.bitsPerPixel() != 8) return;
+  PALETTEENTRY entries[256];
+  for (int i = 0; i < 256; ++i)
+    entries[i] = {BYTE(systemPalette[i] >> 16), BYTE(systemPalette[i] >> 8), BYTE(systemPalette[i]), 0};
+  if (display.setSystemPalette(entries, 256)) paletteShownBy = &display;
+}
 
 int NearestIndex(const uint32_t* table, int count, uint32_t rgb) {
   int best = 0, bestDistance = Distance(table[0], rgb);

@@ -49,7 +49,11 @@ const uint32_t* SystemPaletteRgb();  // 256 entries, 0x00RRGGBB
 // The display's palette before any realisation: the twenty static colours at
 // 0..9 and 246..255 (black first, white last), black in between.
 const uint32_t* StaticPaletteRgb();
+// Takes entries as the system palette, which the display now holds.
 void LoadSystemPalette(const PALETTEENTRY* entries);
+// Gives a display that has not seen it yet our system palette (first the
+// static colours), so that presented indices show the colours we meant.
+void SyncDisplayPalette();
 void ResetSystemPalette();
 int NearestIndex(const uint32_t* table, int count, uint32_t rgb);  // lowest index on ties
 

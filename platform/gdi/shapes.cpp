@@ -1,10 +1,11 @@
 /*
  * shapes.cpp: rectangles, polygons, single pixels and coverage masks.
  *
- * Polygons are filled by scanlines through pixel centres: a pixel belongs to
- * the shape when its centre lies inside, with the left and top edges inside
- * and the right and bottom ones outside, so two shapes that share an edge
- * leave no gap and do not overlap.  The outline is then drawn with the pen.
+ * Polygons are filled by scanlines: pixel (x, y) belongs to the shape when the
+ * point (x, y) lies inside it, points on a left or top edge counting as
+ * inside and on a right or bottom edge as outside, so two shapes that share
+ * an edge leave no gap and do not overlap.  The outline is then drawn with
+ * the pen on the same grid, so it always touches the fill.
  */
 #include <algorithm>
 #include <cmath>
@@ -31,20 +32,20 @@ void FillArea(Canvas& canvas, const RECT& rect, uint32_t value) {
   for (int y = rect.top; y < rect.bottom; ++y) canvas.fillSpan(y, rect.left, rect.right, value);
 }
 
-// The edge's crossing of the scanline through the centres of row y, if any.
+// The edge's crossing of row y, if any.
 bool CrossingAt(POINT a, POINT b, int y, Crossing* out) {
   if (a.y == b.y) return false;
   int direction = 1;
   if (a.y > b.y) std::swap(a, b), direction = -1;  // the same arithmetic either way round
   if (y < a.y || y >= b.y) return false;
-  out->x = a.x + (y + 0.5 - a.y) * (b.x - a.x) / double(b.y - a.y);
+  out->x = a.x + double(y - a.y) * (b.x - a.x) / double(b.y - a.y);
   out->direction = direction;
   return true;
 }
 
-// Fills the pixels whose centres lie in [from, to) on row y.
+// Fills the pixels of row y with from <= x < to.
 void FillBetween(Canvas& canvas, int y, double from, double to, uint32_t value) {
-  canvas.fillSpan(y, int(std::ceil(from - 0.5)), int(std::ceil(to - 0.5)), value);
+  canvas.fillSpan(y, int(std::ceil(from)), int(std::ceil(to)), value);
 }
 
 void FillRowCrossings(Canvas& canvas, int y, const std::vector<Crossing>& xs, int mode,
