@@ -84,19 +84,26 @@ TEST_F(SettingsFolder, MissingFolderIsCreatedPrivateSoTheFirstSaveWorks) {
   EXPECT_EQ(restest::ReadBytes(folder + "/Brovelin.ini"), Bytes{0x40});
 }
 
-TEST_F(SettingsFolder, HomeConfigServesWhenXdgIsUnsetOrEmpty) {
+// A relative XDG_CONFIG_HOME is invalid by the XDG rules and ignored too.
+TEST_F(SettingsFolder, HomeConfigServesWhenXdgIsUnsetEmptyOrRelative) {
   const char* home = std::getenv("HOME");
   std::string savedHome = home ? home : "";
   setenv("HOME", scratch_.path().c_str(), 1);
-  for (bool empty : {false, true}) {
-    if (empty) {
-      setenv("XDG_CONFIG_HOME", "", 1);
+  for (const char* xdg : {static_cast<const char*>(nullptr), "", "relative/config"}) {
+    if (xdg) {
+      setenv("XDG_CONFIG_HOME", xdg, 1);
     } else {
       unsetenv("XDG_CONFIG_HOME");
     }
-    EXPECT_EQ(SettingsFilePath(), scratch_.path() + "/.config/Brovelin.ini") << "empty " << empty;
+    EXPECT_EQ(SettingsFilePath(), scratch_.path() + "/.config/Brovelin.ini") << (xdg ? xdg : "unset");
   }
   EXPECT_TRUE(std::filesystem::is_directory(scratch_.path() + "/.config"));
+  // With neither variable there is no folder: the default, and no save.
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("HOME");
+  EXPECT_EQ(SettingsFilePath(), "");
+  SaveClockSettings(0x00);
+  EXPECT_EQ(LoadClockSettings(), SETTINGS_DEFAULT);
   setenv("HOME", savedHome.c_str(), 1);
 }
 
