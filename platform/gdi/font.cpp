@@ -40,7 +40,9 @@ struct FontCache {
   ~FontCache() {
     for (auto& font : fonts) FT_Done_Face(font->face);
     if (library) FT_Done_FreeType(library);
+    if (fontconfigUsed) FcFini();  // so that leak checkers see fontconfig's cache go
   }
+  bool fontconfigUsed = false;
 };
 
 FontCache& Cache() {
@@ -50,6 +52,7 @@ FontCache& Cache() {
 
 // The file and face index that fontconfig prefers for a family name.
 bool MatchFace(const char* family, std::string* file, int* index) {
+  Cache().fontconfigUsed = true;
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
   if (!pattern) return false;
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
