@@ -137,6 +137,40 @@ TEST_F(SceneWindowTest, RepaintChainDrawsOnlyPastFortyMillisecondsAcrossTheWrap)
   DrawClockFrame(window, FrameKind::PaintRequest);  // 41 ms after: due
   EXPECT_EQ(sim->presentCount(id), presents + 1);
   EXPECT_EQ(sceneState.lastFrameTick, 25u);
+  MSG msg;
+  EXPECT_TRUE(PeekMessageA(&msg, window, WM_PAINT, WM_PAINT, PM_NOREMOVE))
+      << "every paint asks for the next one";
+}
+
+TEST_F(SceneWindowTest, RepaintChainPacesFramesThroughTheMessageLoop) {
+  headless::Config config;
+  config.win9x = true;
+  config.runLimitMs = 420;
+  Open(config);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+  // The first paint draws at once, then at most one frame per 41 ms of the
+  // virtual clock: 11 at most in 420 ms.
+  EXPECT_GE(FramesDrawn(), 9);
+  EXPECT_LE(FramesDrawn(), 11);
+}
+
+TEST_F(SceneWindowTest, TransferFollowsTheClientWidth) {
+  const struct {
+    int width;
+    LONG left;
+    const char* why;
+  } cases[] = {
+      {320, 0, "full screen: the square at (-3, -85), clipped to the client"},
+      {319, 39, "preview: 240 high, centred across"},
+  };
+  for (const auto& c : cases) {
+    Open(FullScreen(), -1, c.width, 240);
+    DrawClockFrame(window, FrameKind::TimerTick);
+    EXPECT_EQ(sim->lastPresentRect(reinterpret_cast<headless::NativeId>(window)).left, c.left)
+        << c.why;
+    Close();
+  }
 }
 
 TEST_F(SceneWindowTest, PreviewShowsTheSquareScaledIntoTheMiddle) {
