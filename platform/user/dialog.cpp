@@ -256,7 +256,7 @@ INT_PTR RunModalLoop(DialogState& dialog) {
     BOOL got = GetMessageA(&msg, nullptr, 0, 0);
     if (got == 0) {  // the quit message ends the dialog and is left for the caller's loop
       PostQuitMessage(static_cast<int>(msg.wParam));
-      return 0;
+      return dialog.ended ? dialog.result : 0;
     }
     if (got < 0) return -1;
     if (!IsDialogMessageA(dialog.window, &msg)) {
@@ -332,6 +332,7 @@ BOOL EndDialog(HWND window, INT_PTR result) {
   if (!dialog) return FALSE;
   dialog->ended = true;
   dialog->result = result;
+  PostMessageA(window, WM_NULL, 0, 0);  // wakes a modal loop that is waiting for input
   return TRUE;
 }
 

@@ -1,0 +1,163 @@
+/*
+ * dialog_window_test.cpp: the dialog as a window on the headless screen: its
+ * caption, position and size in dialog units, the logo static sized to its
+ * bitmap, what reaches the screen, and the OK button under mouse and Space.
+ */
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "config/config_dialog.h"
+#include "platform/backend/headless/headless.h"
+#include "platform/gdi/font.h"
+#include "platform/win32.h"
+
+namespace {
+
+constexpr int kOk = 2000;
+
+class DialogWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/brovelin-dialog-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+    headless::Config config;
+    config.runLimitMs = 3000;
+    sim_ = &headless::Install(config);
+    tick_ = sim_->now() + 100;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  void Then(std::function<void()> step) {
+    sim_->at(tick_, std::move(step));
+    tick_ += 100;
+  }
+  INT_PTR Run(HWND owner = nullptr) {
+    return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONFIG), owner,
+                           ConfigDialogProc, 0);
+  }
+  static HWND Dialog() { return GetParent(GetFocus()); }
+  static HWND Ok() { return GetDlgItem(Dialog(), kOk); }
+  bool SettingsWritten() const { return std::filesystem::exists(folder_ + "/Brovelin.ini"); }
+
+  // A control's rectangle in its dialog's client coordinates.
+  static RECT InDialog(HWND control) {
+    RECT c, d;
+    GetWindowRect(control, &c);
+    GetWindowRect(GetParent(control), &d);
+    return RECT{c.left - d.left, c.top - d.top, c.right - d.left, c.bottom - d.top};
+  }
+
+  std::string folder_;
+  headless::Simulator* sim_ = nullptr;
+  DWORD tick_ = 0;
+};
+
+int Units(int value, int base, int per) { return (value * base + per / 2) / per; }
+
+TEST_F(DialogWindow, PlacedInDialogUnitsFromTheOwnersClientArea) {
+  HWND owner = reinterpret_cast<HWND>(sim_->createForeign("Owner", "Owner", {100, 50, 500, 400}));
+  SIZE base = platform::DialogBaseUnits(platform::DefaultDialogFont());
+  Then([base] {
+    RECT r;
+    GetWindowRect(Dialog(), &r);
+    EXPECT_EQ(r.left, 100 + Units(6, base.cx, 4));
+    EXPECT_EQ(r.top, 50 + Units(18, base.cy, 8));
+    EXPECT_EQ(r.right - r.left, Units(6 + 165, base.cx, 4) - Units(6, base.cx, 4));
+    EXPECT_EQ(r.bottom - r.top, Units(18 + 122, base.cy, 8) - Units(18, base.cy, 8));
+    char title[64] = {};
+    GetWindowTextA(Dialog(), title, sizeof title);
+    EXPECT_STREQ(title, "Šetřič obrazovky Brovelin");
+  });
+  Then([] { EndDialog(Dialog(), 7); });
+  EXPECT_EQ(Run(owner), 7);
+}
+
+TEST_F(DialogWindow, WithoutOwnerItIsPlacedFromTheScreen) {
+  SIZE base = platform::DialogBaseUnits(platform::DefaultDialogFont());
+  Then([base] {
+    RECT r;
+    GetWindowRect(Dialog(), &r);
+    EXPECT_EQ(r.left, Units(6, base.cx, 4));
+    EXPECT_EQ(r.top, Units(18, base.cy, 8));
+  });
+  Then([] { EndDialog(Dialog(), 1); });
+  EXPECT_EQ(Run(), 1);
+}
+
+// The logo static takes its bitmap's 122 x 15 pixels, whatever the template says.
+TEST_F(DialogWindow, LogoStaticIsTheSizeOfItsBitmap) {
+  Then([] {
+    HWND logo = nullptr;
+    for (HWND c = GetNextDlgGroupItem(Dialog(), GetDlgItem(Dialog(), 1001), FALSE);
+         c && c != GetDlgItem(Dialog(), 1001); c = GetNextDlgGroupItem(Dialog(), c, FALSE))
+      if ((GetWindowLongPtrA(c, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) logo = c;
+    ASSERT_NE(logo, nullptr);
+    RECT r;
+    GetWindowRect(logo, &r);
+    EXPECT_EQ(r.right - r.left, 122);
+    EXPECT_EQ(r.bottom - r.top, 15);
+  });
+  Then([] { EndDialog(Dialog(), 1); });
+  Run();
+}
+
+// What the screen shows: a black dialog, and the OK button as the procedure
+// drew it in its own DC, focus dots included.
+TEST_F(DialogWindow, OwnerDrawingReachesTheScreen) {
+  headless::Simulator* sim = sim_;
+  Then([sim] {
+    auto dialog = reinterpret_cast<headless::NativeId>(Dialog());
+    RECT ok = InDialog(Ok());
+    EXPECT_EQ(sim->pixel(dialog, 1, 1), 0x000000u);
+    EXPECT_EQ(sim->pixel(dialog, ok.left + 5, ok.top + 4), 0xFFFFFFu);
+    EXPECT_EQ(sim->pixel(dialog, ok.left + 4, ok.top + 4), 0x000000u);
+    EXPECT_EQ(sim->pixel(dialog, ok.left, ok.top), 0xFFFFFFu);  // the bump edge
+  });
+  Then([] { EndDialog(Dialog(), 1); });
+  Run();
+}
+
+// Space presses OK on key-down (drawn held down) and clicks it on key-up.
+TEST_F(DialogWindow, SpacePressesOnKeyDownAndClicksOnKeyUp) {
+  sim_->press(tick_, VK_SPACE);
+  tick_ += 100;
+  bool written = true;
+  Then([this, &written] {
+    EXPECT_TRUE(SendMessageA(Ok(), BM_GETSTATE, 0, 0) & BST_PUSHED);
+    written = SettingsWritten();
+  });
+  sim_->keyUp(tick_, VK_SPACE);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(SettingsWritten());
+}
+
+// A press captures the button; a release outside it clicks nothing.
+TEST_F(DialogWindow, ReleaseOutsideTheButtonDoesNotClick) {
+  Then([] {
+    PostMessageA(Ok(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  });
+  Then([] {
+    EXPECT_EQ(GetCapture(), Ok());
+    EXPECT_TRUE(SendMessageA(Ok(), BM_GETSTATE, 0, 0) & BST_PUSHED);
+    PostMessageA(Ok(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-3, -3));
+  });
+  Then([] {
+    EXPECT_FALSE(SendMessageA(Ok(), BM_GETSTATE, 0, 0) & BST_PUSHED);
+    PostMessageA(Ok(), WM_LBUTTONUP, 0, MAKELPARAM(-3, -3));
+  });
+  Then([this] {
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_FALSE(SettingsWritten());
+    EndDialog(Dialog(), 5);
+  });
+  EXPECT_EQ(Run(), 5);
+}
+
+}  // namespace
