@@ -5,6 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb 640x480x24
+focus_is() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
 expect_line() {  # expect_line FILE LINE
   wait_until 5 grep -qxF "$2" "$1" || fail "missing '$2' in: $(cat "$1")"
 }
@@ -53,6 +54,11 @@ for want in "WM_TRANSIENT_FOR(WINDOW): window id # $(printf '0x%x' "$client")" \
             'WM_PROTOCOLS(ATOM): protocols  WM_DELETE_WINDOW'; do
   grep -qF "$want" <<<"$props" || fail "dialog lacks: $want"$'\n'"$props"
 done
+# With no window manager the dialog takes the focus itself; focus given to
+# another client is WM_ACTIVATEAPP(FALSE).
+wait_until 5 focus_is "$id" || fail "the dialog did not take the focus"
+xdotool windowfocus "$client"
+expect_line "$E2E_TMP/dialog.out" "input self 0x001C 0 0x00000000"
 "$XHELPER" close "$id"
 expect_line "$E2E_TMP/dialog.out" "close"
 expect_exit "$dialog" 0 "dialog after its close request"
