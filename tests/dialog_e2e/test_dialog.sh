@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
-# test_dialog.sh BROVELIN WM_CLOSE: the configuration dialog end to end under Xvfb.
+# test_dialog.sh BROVELIN XTOOL: the configuration dialog end to end under Xvfb.
 #  1. `brovelin /c`: Tab Up Tab Tab Space Tab Space picks quadrilateral hands and
 #     no balls and presses OK; the file then holds 0x40 and the exit status is 1.
 #  2. `brovelin` alone: the dialog shows its Czech title; Enter, Esc and a
 #     window manager's close request leave it open and the file untouched;
 #     Space on OK closes it with status 1 and 0x01.
+#  3. `brovelin /c:N` with a window N: the dialog is N's transient, placed as far
+#     from N's corner as the unowned dialog is from the screen's.
 set -u
 brovelin=$1
-wm_close=$2
-for tool in Xvfb xdotool od; do
+xtool=$2
+for tool in Xvfb xdotool xprop xwininfo od; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 
 work=$(mktemp -d)
 xvfb=
 saver=
+owner_tool=
 cleanup() {
   [ -n "$saver" ] && kill "$saver" 2>/dev/null
+  [ -n "$owner_tool" ] && kill "$owner_tool" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -56,9 +60,15 @@ wait_exit() {
   saver=
 }
 
+# The dialog's upper-left corner on the screen, as "X Y".
+corner() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'
+}
+
 settings_byte() { od -An -tx1 "$XDG_CONFIG_HOME/Brovelin.ini" 2>/dev/null | tr -d ' \n'; }
 
 start_dialog /c
+read -r unowned_x unowned_y <<<"$(corner "$dialog")"
 xdotool key --delay 150 Tab Up Tab Tab space Tab space
 wait_exit
 [ "$status" = 1 ] || fail "/c exited with $status, expected 1"
@@ -69,7 +79,7 @@ start_dialog
 title=$(xdotool getwindowname "$dialog")
 [ "$title" = "Šetřič obrazovky Brovelin" ] || fail "title is '$title'"
 xdotool key --delay 150 Return Escape
-"$wm_close" "$dialog"
+"$xtool" close "$dialog"
 sleep 0.5
 kill -0 "$saver" 2>/dev/null || fail "Enter, Esc or the close request closed the dialog"
 [ -e "$XDG_CONFIG_HOME/Brovelin.ini" ] && fail "Enter, Esc or the close request wrote the settings"
@@ -77,4 +87,23 @@ xdotool key space
 wait_exit
 [ "$status" = 1 ] || fail "no switch exited with $status, expected 1"
 [ "$(settings_byte)" = 01 ] || fail "no switch wrote '$(settings_byte)', expected 01"
+rm -f "$XDG_CONFIG_HOME/Brovelin.ini"
+"$xtool" window 200 100 400 300 >"$work/owner" &
+owner_tool=$!
+for _ in $(seq 50); do
+  grep -q . "$work/owner" 2>/dev/null && break
+  sleep 0.1
+done
+owner=$(head -n1 "$work/owner")
+[ -n "$owner" ] || fail "no owner window"
+start_dialog "/c:$owner"
+transient=$(xprop -id "$dialog" WM_TRANSIENT_FOR | awk '{print $NF}')
+[ "$((transient))" = "$owner" ] || fail "WM_TRANSIENT_FOR is '$transient', expected $owner"
+read -r owned_x owned_y <<<"$(corner "$dialog")"
+[ "$owned_x $owned_y" = "$((200 + unowned_x)) $((100 + unowned_y))" ] ||
+  fail "owned dialog at $owned_x,$owned_y; unowned at $unowned_x,$unowned_y"
+xdotool key space
+wait_exit
+[ "$status" = 1 ] || fail "/c:N exited with $status, expected 1"
+[ "$(settings_byte)" = 01 ] || fail "/c:N wrote '$(settings_byte)', expected 01"
 echo "dialog end to end: passed"
