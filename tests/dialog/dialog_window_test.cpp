@@ -13,6 +13,7 @@
 #include "config/config_dialog.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/gdi/font.h"
+#include "platform/internal.h"
 #include "platform/win32.h"
 
 namespace {
@@ -158,6 +159,22 @@ TEST_F(DialogWindow, ReleaseOutsideTheButtonDoesNotClick) {
     EndDialog(Dialog(), 5);
   });
   EXPECT_EQ(Run(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// Every surface, bitmap and DC of the controls, the logo and the dialog brush
+// are gone once the dialog has closed through OK.
+TEST_F(DialogWindow, ClosingReleasesEveryGdiObject) {
+  int before = platform::LiveGdiObjectCount();
+  int during = 0;
+  Then([&during] { during = platform::LiveGdiObjectCount(); });
+  sim_->keyDown(tick_, VK_SPACE);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_GT(during, before);
+  EXPECT_EQ(platform::LiveGdiObjectCount(), before);
 }
 
 }  // namespace
