@@ -16,7 +16,7 @@
 
 namespace {
 
-int Close(Display* display, Window window) {
+void Close(Display* display, Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
@@ -26,7 +26,6 @@ int Close(Display* display, Window window) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, window, False, NoEventMask, &event);
   XFlush(display);
-  return 0;
 }
 
 int MapWindow(Display* display, int x, int y, int width, int height) {
@@ -50,11 +49,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "dialog_xtool: cannot open display\n");
     return 1;
   }
-  if (argc == 3 && std::strcmp(argv[1], "close") == 0)
-    return Close(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
+  if (argc == 3 && std::strcmp(argv[1], "close") == 0) {
+    Close(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
+    XCloseDisplay(display);
+    return 0;
+  }
   if (argc == 6 && std::strcmp(argv[1], "window") == 0)
     return MapWindow(display, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
                      std::atoi(argv[5]));
   std::fprintf(stderr, "usage: dialog_xtool close ID | window X Y W H\n");
+  XCloseDisplay(display);
   return 2;
 }
