@@ -4,7 +4,6 @@
  * windows, measures dialog units from the template's font, sends WM_SETFONT
  * and WM_INITDIALOG, and runs the modal loop until EndDialog.
  */
-#include <algorithm>
 #include <string>
 #include <unordered_map>
 

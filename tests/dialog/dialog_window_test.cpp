@@ -178,3 +178,28 @@ TEST_F(DialogWindow, ClosingReleasesEveryGdiObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// The template's UTF-16 texts reach the controls whole, as UTF-8.
+TEST_F(DialogWindow, ControlsCarryTheirCzechTexts) {
+  Then([] {
+    const std::pair<int, const char*> texts[] = {
+        {2000, "OK"},
+        {1001, "Čtyřúhelníkové"},
+        {1002, "Šestiúhelníkové"},
+        {-1, "Tvar hodinových ručiček"},  // the first control with id -1
+        {1000, "Snížit prioritu šetřiče obrazovky"},
+        {1003, "Zakázat rotující kuličky"},
+    };
+    for (auto [id, text] : texts) {
+      char buffer[80] = {};
+      GetWindowTextA(GetDlgItem(Dialog(), id), buffer, sizeof buffer);
+      EXPECT_STREQ(buffer, text) << id;
+    }
+  });
+  Then([] { EndDialog(Dialog(), 1); });
+  Run();
+}
+
+}  // namespace
