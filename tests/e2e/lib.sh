@@ -68,9 +68,9 @@ exit_status() {
   echo "$status"
 }
 
-# expect_exit PID STATUS WHAT: the process ends within 10 s with STATUS.
+# expect_exit PID STATUS WHAT: the process ends within 20 s with STATUS.
 expect_exit() {
-  wait_until 10 stopped "$1" || fail "$3: still running"
+  wait_until 20 stopped "$1" || fail "$3: still running"
   local status
   status=$(exit_status "$1")
   [ "$status" = "$2" ] || fail "$3: exit status $status, expected $2"

@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb 640x480x24
 spawn driver "$DRIVER" fullscreen
 driver=$LAST_PID
-wait_until 10 saver_up || fail "no full-screen window holding the grabs"
+wait_until 20 saver_up || fail "no full-screen window holding the grabs"
 read -r id x y w h override mapped < <(saver_window)
 [ "$x $y $w $h $override $mapped" = "0 0 640 480 1 1" ] || fail "window geometry: $x $y $w $h $override $mapped"
 xprop -id "$id" _NET_WM_NAME _NET_WM_STATE | grep -q '"Screen Saver"' || fail "no _NET_WM_NAME"

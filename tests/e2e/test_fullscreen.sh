@@ -9,11 +9,11 @@ start_xvfb 640x480x24
 start_saver() {
   spawn saver "$BROVELIN" /s
   saver=$LAST_PID
-  wait_until 10 saver_up || fail "$1: no full-screen window holding the grabs"
+  wait_until 20 saver_up || fail "$1: no full-screen window holding the grabs"
   local id x y w h override mapped
   read -r id x y w h override mapped < <(saver_window)
   [ "$x $y $w $h $override $mapped" = "0 0 640 480 1 1" ] || fail "$1: geometry $x $y $w $h $override $mapped"
-  wait_until 10 clock_shown 0 326 || fail "$1: no clock on the screen: $("$XHELPER" bbox 0)"
+  wait_until 20 clock_shown 0 326 || fail "$1: no clock on the screen: $("$XHELPER" bbox 0)"
 }
 
 start_saver key

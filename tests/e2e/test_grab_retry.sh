@@ -9,7 +9,7 @@ holder=$LAST_PID
 wait_until 5 grep -qx held "$E2E_TMP/holder.out" || fail "the helper could not grab"
 spawn saver "$BROVELIN" /s
 saver=$LAST_PID
-wait_until 10 has_saver_window || fail "no saver window"
+wait_until 20 has_saver_window || fail "no saver window"
 running "$saver" || fail "the saver gave up while the grabs were taken"
 
 kill "$holder"

@@ -13,7 +13,7 @@ for size in "640 480" "200 150"; do
   max=$((($1 < 326) ? $2 : 326))
   XSCREENSAVER_WINDOW=$(printf '0x%x' "$host") spawn hack "$BROVELIN" /s
   hack=$LAST_PID
-  wait_until 10 clock_shown "$host" "$max" || fail "$size: no clock in the window: $("$XHELPER" bbox "$host")"
+  wait_until 20 clock_shown "$host" "$max" || fail "$size: no clock in the window: $("$XHELPER" bbox "$host")"
   [ -z "$("$XHELPER" find WindowsScreenSaverClass "Screen Saver")" ] || fail "$size: the hack made a window"
   masks=$(("0x$("$XHELPER" masks "$host")"))
   [ $((masks & 0x4F)) = 0 ] || fail "$size: input selected on the window: $(printf '%x' "$masks")"

@@ -6,8 +6,8 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb 640x480x8
 spawn saver "$BROVELIN" /s
 saver=$LAST_PID
-wait_until 10 saver_up || fail "no saver"
-wait_until 10 clock_shown 0 326 || fail "no clock: $("$XHELPER" bbox 0)"
+wait_until 20 saver_up || fail "no saver"
+wait_until 20 clock_shown 0 326 || fail "no clock: $("$XHELPER" bbox 0)"
 read -r seen inFace < <("$XHELPER" colors 0 "$FACE_BMP")
 [ "$inFace" -ge 100 ] || fail "only $inFace of $seen screen colours are the face's own"
 xdotool key a

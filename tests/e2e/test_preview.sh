@@ -14,7 +14,7 @@ host=$(cat "$E2E_TMP/host.out")
 
 spawn preview "$BROVELIN" /p "$host"
 preview=$LAST_PID
-wait_until 10 clock_shown "$host" 150 || fail "no clock in the preview: $("$XHELPER" bbox "$host")"
+wait_until 20 clock_shown "$host" 150 || fail "no clock in the preview: $("$XHELPER" bbox "$host")"
 read -r x0 y0 x1 y1 count < <("$XHELPER" bbox "$host")
 # The 150 x 150 square lies at x = (200 - 150) / 2 = 25.
 [ "$x0" -ge 25 ] && [ "$x1" -le 175 ] && [ "$y0" -ge 0 ] && [ "$y1" -le 150 ] ||

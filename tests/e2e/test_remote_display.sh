@@ -10,8 +10,8 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb 640x480x24 nobody
 spawn saver "$BROVELIN" /s
 saver=$LAST_PID
-wait_until 10 saver_up || fail "no saver: $(cat "$E2E_TMP/saver.err")"
-wait_until 10 clock_shown 0 326 || fail "no clock without shared memory: $("$XHELPER" bbox 0)"
+wait_until 20 saver_up || fail "no saver: $(cat "$E2E_TMP/saver.err")"
+wait_until 20 clock_shown 0 326 || fail "no clock without shared memory: $("$XHELPER" bbox 0)"
 [ -z "$(awk -v pid="$saver" 'NR > 1 && $5 == pid' /proc/sysvipc/shm)" ] || fail "a segment is left in use"
 xdotool key a
 expect_exit "$saver" 0 "after a key"

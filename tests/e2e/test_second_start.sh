@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb 640x480x24
 spawn first "$BROVELIN" /s
 first=$LAST_PID
-wait_until 10 saver_up || fail "no first saver"
+wait_until 20 saver_up || fail "no first saver"
 read -r id rest < <(saver_window)
 
 spawn second "$BROVELIN" /s

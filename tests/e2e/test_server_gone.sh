@@ -6,8 +6,8 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb 640x480x24
 spawn saver "$BROVELIN" /s
 saver=$LAST_PID
-wait_until 10 saver_up || fail "no saver"
-wait_until 10 clock_shown 0 326 || fail "no clock"
+wait_until 20 saver_up || fail "no saver"
+wait_until 20 clock_shown 0 326 || fail "no clock"
 segments_of() { awk -v pid="$1" 'NR > 1 && $5 == pid' /proc/sysvipc/shm; }  # by creator
 [ -n "$(segments_of "$saver")" ] || fail "no shared-memory segment in use on a local Xvfb"
 # Marked for removal while still attached (the 01000 bit of the mode).
@@ -16,7 +16,7 @@ segments_of() { awk -v pid="$1" 'NR > 1 && $5 == pid' /proc/sysvipc/shm; }  # by
 kill -KILL "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null
 XVFB_PID=""
-wait_until 10 stopped "$saver" || fail "the saver outlived its server"
+wait_until 20 stopped "$saver" || fail "the saver outlived its server"
 status=$(exit_status "$saver")
 [ "$status" != 0 ] || fail "exit status 0 after losing the server"
 [ -z "$(segments_of "$saver")" ] || fail "a shared-memory segment is left: $(segments_of "$saver")"

@@ -33,17 +33,21 @@ unsigned long Channel(unsigned value, unsigned long mask) {
   return (scaled << shift) & mask;
 }
 
-// 0x00RRGGBB (or, from a 1-byte span, an index) as a pixel of this visual.
-unsigned long PixelFor(uint32_t rgb, int bytesPerPixel, const Visual* visual) {
+// 0x00RRGGBB (or, from a 1-byte span, an index) as a pixel of this visual;
+// on a 32-bit visual the bits beside the colour masks are alpha, made opaque.
+unsigned long PixelFor(uint32_t rgb, int bytesPerPixel, const Visual* visual, int depth) {
   bool trueColor = visual->c_class == TrueColor || visual->c_class == DirectColor;
   if (!trueColor) return bytesPerPixel == 1 ? rgb : rgb & 0xFF;
   if (bytesPerPixel == 1) rgb = rgb * 0x010101u;  // an index shown as grey
-  return Channel((rgb >> 16) & 0xFF, visual->red_mask) | Channel((rgb >> 8) & 0xFF, visual->green_mask) |
+  unsigned long colourBits = visual->red_mask | visual->green_mask | visual->blue_mask;
+  unsigned long alpha = depth == 32 ? ~colourBits & 0xFFFFFFFFul : 0;
+  return alpha | Channel((rgb >> 16) & 0xFF, visual->red_mask) | Channel((rgb >> 8) & 0xFF, visual->green_mask) |
          Channel(rgb & 0xFF, visual->blue_mask);
 }
 
 bool CopiesDirectly(const XImage* image, const Visual* visual, int bytesPerPixel) {
   if (bytesPerPixel == 1) return image->bits_per_pixel == 8;
+  if (image->depth != 24) return false;  // a 32-bit visual wants an alpha byte
   bool lsb = (image->byte_order == LSBFirst) == NativeIsLsbFirst();
   return image->bits_per_pixel == 32 && lsb && visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
          visual->blue_mask == 0xFF;
@@ -196,7 +200,7 @@ void X11Backend::copySpan(const PixelSpan& span) {
         value = line[column];
       else
         memcpy(&value, line + static_cast<ptrdiff_t>(column) * 4, 4);
-      XPutPixel(image, column, row, PixelFor(value, span.bytesPerPixel, present_.visual));
+      XPutPixel(image, column, row, PixelFor(value, span.bytesPerPixel, present_.visual, present_.depth));
     }
   }
 }
