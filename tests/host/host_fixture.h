@@ -36,7 +36,7 @@ class HostScenario {
   // Control Panel's preview window, top-level and foreign.
   platform::NativeId foreignPreviewWindow() {
     if (!preview_)
-      preview_ = sim_.createForeign("#32770", "Display Properties",
+      preview_ = sim_.createForeign("ControlPanelPreview", "Display Properties",
                                     RECT{200, 150, 200 + kPreviewWidth, 150 + kPreviewHeight});
     return preview_;
   }
@@ -45,8 +45,7 @@ class HostScenario {
   // full screen, then the preview window goes away.
   void scriptEndOfEveryMode(int dialogResult) {
     sim_.at(at(300), [dialogResult] {
-      if (HWND dialog = GetForegroundWindow(); dialog && platform::IsOwnWindow(dialog))
-        EndDialog(dialog, dialogResult);
+      if (HWND dialog = FindWindowA("#32770", nullptr)) EndDialog(dialog, dialogResult);
     });
     sim_.keyDown(at(400), 'A');
     if (preview_) sim_.destroyForeign(at(500), preview_);

@@ -38,8 +38,11 @@ BOOL StandInVerifyScreenSavePwd(HWND) {
   verifier.deepest = std::max(verifier.deepest, ++verifier.depth);
   SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));
   if (verifier.whileOpen) verifier.whileOpen();
+  // A bounded loop: on the 9x family every paint asks for the next one, so
+  // the queue is never empty for long.
   MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  for (int i = 0; i < 100 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+    DispatchMessageA(&msg);
   headless::Current().advance(verifier.typingMs);
   --verifier.depth;
   return call < static_cast<int>(verifier.answers.size()) ? verifier.answers[call] : TRUE;

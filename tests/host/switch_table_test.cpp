@@ -125,4 +125,33 @@ TEST(SwitchTable, ExitCodes) {
   }
 }
 
+TEST(SwitchTable, OwnerRules) {
+  HostScenario scenario;
+  const HWND named = AsWindow(scenario.foreignPreviewWindow());
+  const HWND foreground = AsWindow(scenario.sim().createForeign("Other", "App", RECT{0, 0, 9, 9}));
+  SetForegroundWindow(foreground);
+  const DWORD number = static_cast<DWORD>(reinterpret_cast<uintptr_t>(named));
+  struct Case {
+    const char* what;
+    SwitchChoice choice;
+    HWND owner;
+  };
+  const Case cases[] = {
+      {"no owner at all", {true, SaverMode::Configure, number, OwnerRule::None}, nullptr},
+      {"named window", {true, SaverMode::Configure, number, OwnerRule::NumberOrForeground}, named},
+      {"0: the foreground", {true, SaverMode::Configure, 0, OwnerRule::NumberOrForeground},
+       foreground},
+      {"no such window: the foreground",
+       {true, SaverMode::ChangePassword, 987654, OwnerRule::NumberOrForeground}, foreground},
+      {"preview parent", {true, SaverMode::Preview, number, OwnerRule::NumberOnly}, named},
+      {"preview, no such window", {true, SaverMode::Preview, 987654, OwnerRule::NumberOnly},
+       nullptr},
+      {"preview, 0", {true, SaverMode::Preview, 0, OwnerRule::NumberOnly}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ResolveOwner(c.choice), c.owner);
+  }
+}
+
 }  // namespace
