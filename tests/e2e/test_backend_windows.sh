@@ -34,6 +34,17 @@ expect_line "$E2E_TMP/preview.out" "input self 0x0201 1 0x003C0032"
 expect_line "$E2E_TMP/preview.out" "vanished self"
 expect_exit "$preview" 0 "preview after its host was destroyed"
 
+# Inside a window of a 32-bit visual the child takes that visual, and its
+# pixels are opaque.
+spawn argb "$XHELPER" window32 200 150
+wait_until 5 test -s "$E2E_TMP/argb.out" || fail "no 32-bit host window"
+argb=$(cat "$E2E_TMP/argb.out")
+spawn preview32 "$DRIVER" preview "$argb"
+raw_is() { [ "$("$XHELPER" rawpixel "$argb" 20 20)" = "$1" ]; }
+wait_until 5 raw_is FFFF0000 || fail "32-bit preview pixel: $("$XHELPER" rawpixel "$argb" 20 20)"
+"$XHELPER" destroy "$argb"
+expect_exit "$LAST_PID" 0 "32-bit preview after its host was destroyed"
+
 # A second start finds a client window inside a frame and not the frame.
 spawn framed "$XHELPER" framed WindowsScreenSaverClass "Screen Saver"
 wait_until 5 test -s "$E2E_TMP/framed.out" || fail "no framed client"

@@ -25,4 +25,10 @@ for size in "640 480" "200 150"; do
   wait_until 3 stopped "$hack" || fail "$size: still running after SIGTERM"
   "$XHELPER" destroy "$host"
 done
+# A value that names no window: one line on stderr, no window, an end.
+XSCREENSAVER_WINDOW=0x1234567 spawn stale "$BROVELIN" /s
+wait_until 20 stopped "$LAST_PID" || fail "still running with a stale XSCREENSAVER_WINDOW"
+[ "$(cat "$E2E_TMP/stale.err")" = 'brovelin: XSCREENSAVER_WINDOW "0x1234567" names no window' ] ||
+  fail "message: $(cat "$E2E_TMP/stale.err")"
+[ -z "$("$XHELPER" find WindowsScreenSaverClass "Screen Saver")" ] || fail "a window despite the stale variable"
 echo PASS

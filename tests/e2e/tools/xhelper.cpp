@@ -7,11 +7,13 @@
  *   xhelper window W H [RRGGBB]   map a W x H window, print its id, live until SIGTERM
  *   xhelper framed CLASS TITLE    a client window inside a frame, as a reparenting window
  *                                 manager leaves it; prints the client's id, lives until SIGTERM
+ *   xhelper window32 W H          the same with a 32-bit (ARGB) visual
  *   xhelper destroy ID            destroy window ID (any client's)
  *   xhelper find CLASS TITLE      "id x y w h override mapped" per match
  *   xhelper bbox ID               bounding box of the not-black pixels of window ID
  *                                 (0 = the root): "x0 y0 x1 y1 count"
  *   xhelper pixel ID X Y          RRGGBB at (X, Y) of window ID
+ *   xhelper rawpixel ID X Y       the pixel value itself, in hex
  *   xhelper colors ID BMP         distinct colours in window ID, and how many of them
  *                                 are in the colour table of the 8-bit BMP file
  *   xhelper shot ID FILE          writes window ID as a binary PPM picture (for a failing test)
@@ -88,12 +90,23 @@ std::vector<uint32_t> ReadWindow(Window window, int* width, int* height) {
   return pixels;
 }
 
-int MakeWindow(int width, int height, unsigned long rgb) {
+int MakeWindow(int width, int height, unsigned long rgb, bool argb = false) {
   XSetWindowAttributes attributes{};
   attributes.background_pixel = rgb;  // right on a TrueColor screen; any colour does elsewhere
+  attributes.border_pixel = 0;
+  int depth = CopyFromParent;
+  Visual* visual = CopyFromParent;
+  unsigned long mask = CWBackPixel;
+  XVisualInfo info;
+  if (argb) {
+    if (!XMatchVisualInfo(gDisplay, DefaultScreen(gDisplay), 32, TrueColor, &info)) return 1;
+    depth = 32;
+    visual = info.visual;
+    attributes.colormap = XCreateColormap(gDisplay, DefaultRootWindow(gDisplay), visual, AllocNone);
+    mask |= CWColormap | CWBorderPixel;
+  }
   Window window = XCreateWindow(gDisplay, DefaultRootWindow(gDisplay), 0, 0, static_cast<unsigned>(width),
-                                static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                CWBackPixel, &attributes);
+                                static_cast<unsigned>(height), 0, depth, InputOutput, visual, mask, &attributes);
   XMapWindow(gDisplay, window);
   XSync(gDisplay, False);
   printf("%lu\n", window);
@@ -236,6 +249,14 @@ int main(int argc, char** argv) {
   if (command == "window" && argc >= 4)
     return MakeWindow(atoi(argv[2]), atoi(argv[3]), argc >= 5 ? strtoul(argv[4], nullptr, 16) : 0x3050A0);
   if (command == "framed" && argc >= 4) return MakeFramedClient(argv[2], argv[3]);
+  if (command == "window32" && argc >= 4) return MakeWindow(atoi(argv[2]), atoi(argv[3]), 0, true);
+  if (command == "rawpixel" && argc >= 5) {
+    XImage* image = XGetImage(gDisplay, Id(argv[2]), atoi(argv[3]), atoi(argv[4]), 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 1;
+    printf("%lX\n", XGetPixel(image, 0, 0));
+    XDestroyImage(image);
+    return 0;
+  }
   if (command == "destroy" && argc >= 3) {
     XDestroyWindow(gDisplay, Id(argv[2]));
     XSync(gDisplay, False);
