@@ -144,6 +144,31 @@ TEST(SaverRun, FullScreenSwallowsWindowSwitchingCommands) {
   EXPECT_TRUE(aliveAfter);
 }
 
+// Once closing is approved the scene draws no further frame, whatever the
+// timer and paint messages still in the queue.
+TEST(SaverRun, NoFrameAfterCloseApproval) {
+  HostScenario s(false, ShortRun());
+  int framesAtApproval = -1, framesLater = -1, framesWhileRunning = -1;
+  auto frames = [&s] {
+    return s.sim().presentCount(reinterpret_cast<platform::NativeId>(s.window()));
+  };
+  s.sim().at(s.at(400), [&] {
+    hostState.closeApproved = true;
+    framesAtApproval = frames();
+    InvalidateRect(s.window(), nullptr, FALSE);
+  });
+  s.sim().at(s.at(800), [&] {
+    framesLater = frames();
+    hostState.closeApproved = false;
+  });
+  s.sim().at(s.at(1200), [&] { framesWhileRunning = frames(); });
+  s.sim().keyDown(s.at(1300), 'A');
+  EXPECT_EQ(s.run("/s"), 0);
+  EXPECT_GT(framesAtApproval, 0);
+  EXPECT_EQ(framesLater, framesAtApproval);
+  EXPECT_GT(framesWhileRunning, framesLater);  // the timer was still running all along
+}
+
 TEST(SaverRun, TitleNeverChanges) {
   HostScenario s(false, ShortRun());
   LRESULT result = -1;
