@@ -119,7 +119,6 @@ void X11Backend::openDisplay() {
 void X11Backend::readHackWindow() {
   const char* text = getenv("XSCREENSAVER_WINDOW");
   if (!text) return;
-  hackText_ = text;
   Window window = ParseWindowVariable(text);
   XWindowAttributes attributes;
   if (window && XGetWindowAttributes(display_, window, &attributes)) {

@@ -182,7 +182,6 @@ class X11Backend final : public Backend {
   Window root_ = 0;
   Window hackWindow_ = 0;    // from XSCREENSAVER_WINDOW
   bool hackInvalid_ = false;  // the variable is set but names no window
-  std::string hackText_;
   std::map<Window, WindowRecord> windows_;
   std::set<Window> watchedForeign_;  // preview parents: their destruction ends our children
   std::vector<Window> vanished_;      // reported at the next wait

@@ -342,7 +342,7 @@ bool X11Backend::raiseWindow(NativeId id) {
     event.xclient.window = window;
     event.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
     event.xclient.format = 32;
-    event.xclient.data.l[0] = 1;  // a request from an application
+    event.xclient.data.l[0] = 2;  // as a pager asks: the user wants this window, so no focus-stealing guard
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   }

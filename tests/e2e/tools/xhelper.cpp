@@ -21,6 +21,8 @@
  *   xhelper close ID              asks window ID to close, as a window manager does
  *   xhelper cursor                how many pixels of the current cursor image are not transparent
  *   xhelper frames ID SECONDS     how many puts window ID received in that time (DAMAGE)
+ *   xhelper wm                    a stand-in window manager: prints "wm" when it runs, then
+ *                                 "active ID" for each _NET_ACTIVE_WINDOW request; until SIGTERM
  *   xhelper hold                  grabs the keyboard and the pointer, prints "held", lives until SIGTERM
  *   xhelper grabbed               "yes" when another client holds the keyboard grab
  */
@@ -199,6 +201,30 @@ int Colours(Window window, const char* bmp) {
   return pixels.empty() ? 1 : 0;
 }
 
+int StandInWindowManager() {
+  Window root = DefaultRootWindow(gDisplay);
+  XSelectInput(gDisplay, root, SubstructureRedirectMask | SubstructureNotifyMask);
+  XSync(gDisplay, False);
+  printf("wm\n");
+  fflush(stdout);
+  signal(SIGTERM, [](int) { _exit(0); });
+  Atom active = XInternAtom(gDisplay, "_NET_ACTIVE_WINDOW", False);
+  for (;;) {
+    XEvent event;
+    XNextEvent(gDisplay, &event);
+    if (event.type == MapRequest) XMapWindow(gDisplay, event.xmaprequest.window);
+    if (event.type == ConfigureRequest) {
+      XWindowChanges changes{event.xconfigurerequest.x, event.xconfigurerequest.y, event.xconfigurerequest.width,
+                             event.xconfigurerequest.height, 0, 0, 0};
+      XConfigureWindow(gDisplay, event.xconfigurerequest.window, CWX | CWY | CWWidth | CWHeight, &changes);
+    }
+    if (event.type == ClientMessage && event.xclient.message_type == active) {
+      printf("active %lu\n", event.xclient.window);
+      fflush(stdout);
+    }
+  }
+}
+
 int VisibleCursorPixels() {
   XFixesCursorImage* cursor = XFixesGetCursorImage(gDisplay);
   if (!cursor) return 1;
@@ -310,6 +336,7 @@ int main(int argc, char** argv) {
   }
   if (command == "cursor") return VisibleCursorPixels();
   if (command == "frames" && argc >= 4) return CountFrames(Id(argv[2]), atoi(argv[3]));
+  if (command == "wm") return StandInWindowManager();
   if (command == "hold") {
     Window root = DefaultRootWindow(gDisplay);
     bool keyboard = XGrabKeyboard(gDisplay, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
