@@ -49,12 +49,14 @@ class Converter {
   }
 
   void convert(const Bitmap* source, int x, int y, int n, uint32_t* out) const {
-    if (mode_ == Mode::Black) {
-      std::fill(out, out + n, black_);
-      return;
-    }
-    ReadRow(*source, x, y, n, out);
+    if (mode_ != Mode::Black) ReadRow(*source, x, y, n, out);
+    map(out, n);
+  }
+
+  // Converts values already read from the source.
+  void map(uint32_t* out, int n) const {
     switch (mode_) {
+      case Mode::Black: std::fill(out, out + n, black_); break;
       case Mode::Table: for (int i = 0; i < n; ++i) out[i] = table_[out[i] & 0xFF]; break;
       case Mode::RgbToMono: for (int i = 0; i < n; ++i) out[i] = out[i] == key_ ? 1 : 0; break;
       case Mode::RgbToIndex: for (int i = 0; i < n; ++i) out[i] = Nearest(out[i]); break;
@@ -152,6 +154,19 @@ struct Axis {
   }
 };
 
+// The source coordinates [lo, hi) inside [0, limit) that fold into
+// destination coordinate d: a block when shrinking, the sample otherwise.
+void Footprint(const Axis& axis, int d, int limit, int* lo, int* hi) {
+  const int sample = std::clamp(axis.sample(d), 0, limit - 1);
+  *lo = sample, *hi = sample + 1;
+  if (axis.srcSize <= axis.destSize) return;
+  const long long i = d - axis.destStart;
+  int a = int(i * axis.srcSize / axis.destSize), b = int((i + 1) * axis.srcSize / axis.destSize);
+  if (axis.flip) std::swap(a, b), a = axis.srcSize - a, b = axis.srcSize - b;
+  a = std::max(axis.srcStart + a, 0), b = std::min(axis.srcStart + b, limit);
+  if (a < b) *lo = a, *hi = b;
+}
+
 Axis MakeAxis(int destStart, int destSize, int srcStart, int srcSize) {
   Axis axis{destStart, destSize, srcStart, srcSize, false};
   if (axis.destSize < 0) axis.destStart += axis.destSize, axis.destSize = -axis.destSize, axis.flip = !axis.flip;
@@ -198,6 +213,43 @@ void StretchRows(Canvas& canvas, const Dc& src, const Dc& dst, const Axis& ax, c
   }
 }
 
+// BLACKONWHITE and WHITEONBLACK on a monochrome source: the bits that a
+// shrink drops are ANDed (black wins) or ORed (white wins) into the bit kept.
+void StretchFolded(Canvas& canvas, const Dc& src, const Dc& dst, const Axis& ax, const Axis& ay,
+                   Rop rop, bool blackWins) {
+  static std::vector<uint32_t> folded, line, out;
+  const Bitmap& b = *src.bitmap;
+  const Converter converter(src, dst, canvas.target());
+  const RECT& a = canvas.area();
+  const int width = a.right - a.left;
+  uint32_t* acc = Grown(folded, size_t(b.width));
+  uint32_t* next = Grown(line, size_t(b.width));
+  uint32_t* values = Grown(out, size_t(width));
+  auto fold = [blackWins](uint32_t x, uint32_t y) { return blackWins ? x & y : x | y; };
+  for (int y = a.top; y < a.bottom; ++y) {
+    int r0, r1;
+    Footprint(ay, y, b.height, &r0, &r1);
+    ReadRow(b, 0, r0, b.width, acc);
+    for (int r = r0 + 1; r < r1; ++r) {
+      ReadRow(b, 0, r, b.width, next);
+      for (int x = 0; x < b.width; ++x) acc[x] = fold(acc[x], next[x]);
+    }
+    for (int i = 0; i < width; ++i) {
+      int c0, c1;
+      Footprint(ax, a.left + i, b.width, &c0, &c1);
+      values[i] = acc[c0];
+      for (int c = c0 + 1; c < c1; ++c) values[i] = fold(values[i], acc[c]);
+    }
+    converter.map(values, width);
+    WriteRow(canvas.target(), canvas.toX(a.left), canvas.toY(y), width, values, rop);
+  }
+}
+
+bool Folds(const Dc& src, const Dc& dst) {
+  return src.memory && src.bitmap->bitsPerPixel == 1 &&
+         (dst.stretchMode == BLACKONWHITE || dst.stretchMode == WHITEONBLACK);
+}
+
 }  // namespace
 }  // namespace platform::gdi
 
@@ -234,7 +286,8 @@ BOOL BitBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, i
   return TRUE;
 }
 
-// Nearest-pixel scaling (negative sizes mirror), clipped to both bitmaps.
+// Nearest-pixel scaling (negative sizes mirror), clipped to both bitmaps; a
+// monochrome source shrinks by the DC's stretching mode.
 BOOL StretchBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, int srcX,
                 int srcY, int srcWidth, int srcHeight, DWORD rop) {
   if (width == srcWidth && height == srcHeight && width > 0 && height > 0)
@@ -253,6 +306,11 @@ BOOL StretchBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandl
     Narrow(ay, src->bitmap->height, area.top, area.bottom);
   }
   Canvas canvas(*dst, area);
-  if (!canvas.empty()) StretchRows(canvas, *src, *dst, ax, ay, info.rop);
+  if (canvas.empty()) return TRUE;
+  if (Folds(*src, *dst)) {
+    StretchFolded(canvas, *src, *dst, ax, ay, info.rop, dst->stretchMode == BLACKONWHITE);
+  } else {
+    StretchRows(canvas, *src, *dst, ax, ay, info.rop);
+  }
   return TRUE;
 }

@@ -139,6 +139,33 @@ TEST_F(GdiTest, StretchBltEnlargesAndMirrors) {
   EXPECT_EQ(dst.at(3, 1), RGB(1, 1, 1));
 }
 
+struct ModeCase {
+  int mode;
+  COLORREF left, right;  // the two pixels of a 4-to-2 shrink of black, white, white, black
+};
+
+const ModeCase kModeCases[] = {
+    {BLACKONWHITE, kBlack, kBlack},  // the default: dropped black bits are kept
+    {WHITEONBLACK, kWhite, kWhite},  // dropped white bits are kept
+    {COLORONCOLOR, kWhite, kBlack},  // nearest sample: source pixels 1 and 3
+};
+
+class StretchMode : public GdiTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(StretchMode, ShrinkingAMonochromeBitmapFollowsTheMode) {
+  const uint8_t row[2] = {0x60, 0};  // bits 0110: black, white, white, black
+  Surface src(CreateBitmap(4, 1, 1, 1, row));
+  Surface dst(ColourBitmap(3, 1));
+  dst.fill(kSentinel);
+  if (GetParam().mode != BLACKONWHITE) SetStretchBltMode(dst.dc(), GetParam().mode);
+  StretchBlt(dst.dc(), 0, 0, 2, 1, src.dc(), 0, 0, 4, 1, SRCCOPY);
+  EXPECT_EQ(dst.at(0, 0), GetParam().left);
+  EXPECT_EQ(dst.at(1, 0), GetParam().right);
+  EXPECT_EQ(dst.at(2, 0), kSentinel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, StretchMode, ::testing::ValuesIn(kModeCases));
+
 TEST_F(GdiTest, StretchBltClipsToTheSource) {
   Surface src(ColourBitmap(2, 2));
   src.fill(kBlack);
