@@ -20,7 +20,10 @@ headless::Config ShortRun() {
 }
 
 TEST(SaverRun, FullScreenClosesOnAKey) {
-  HostScenario s(false, ShortRun());
+  headless::Config config = ShortRun();
+  config.screenWidth = 800;
+  config.screenHeight = 600;
+  HostScenario s(false, config);
   bool hiddenWhileRunning = false;
   RECT client = {};
   s.sim().at(s.at(200), [&] {
@@ -30,8 +33,8 @@ TEST(SaverRun, FullScreenClosesOnAKey) {
   s.sim().keyDown(s.at(500), 'A');
   EXPECT_EQ(s.run("/s"), 0);
   EXPECT_TRUE(hiddenWhileRunning);
-  EXPECT_EQ(client.right, 1024);
-  EXPECT_EQ(client.bottom, 768);
+  EXPECT_EQ(client.right, 800);  // the screen's clip box
+  EXPECT_EQ(client.bottom, 600);
   EXPECT_FALSE(IsWindow(s.window()));
   EXPECT_GE(s.sim().now(), s.at(500));
   EXPECT_LT(s.sim().now(), s.at(600));
