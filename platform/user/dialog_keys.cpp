@@ -63,8 +63,24 @@ int DefaultCommandId(const DialogState& dialog) {
   return HIWORD(answer) == DC_HASDEFID ? LOWORD(answer) : IDOK;
 }
 
+int GroupStart(const DialogState& dialog, HWND control) {
+  int index = IndexOf(dialog, control);
+  if (index < 0) return -1;
+  int first = 0, last = 0;
+  GroupBounds(dialog, index, &first, &last);
+  return first;
+}
+
+// The next tab stop outside the focus's own group, so that Shift+Tab from a
+// radio button that is no tab stop itself still leaves its group.
 void MoveByTab(DialogState& dialog, bool backwards) {
-  HWND next = GetNextDlgTabItem(dialog.window, GetFocus(), backwards);
+  HWND focus = GetFocus();
+  int ownGroup = GroupStart(dialog, focus);
+  HWND next = focus;
+  for (size_t tries = 0; tries < dialog.controls.size(); ++tries) {
+    next = GetNextDlgTabItem(dialog.window, next, backwards);
+    if (!next || ownGroup < 0 || GroupStart(dialog, next) != ownGroup) break;
+  }
   if (next) SetFocus(CheckedRadioOfGroup(dialog, next));
 }
 

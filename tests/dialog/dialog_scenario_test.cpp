@@ -182,6 +182,9 @@ TEST_F(DialogScenario, TabVisitsTheTabStopsInTemplateOrder) {
 TEST_F(DialogScenario, TabEntersTheRadioGroupAtItsCheckedButton) {
   Key(VK_TAB);
   Then([] { EXPECT_EQ(FocusId(), kHexagonal); });
+  ShiftTab();  // from 1002, which is no tab stop, back out of the group
+  Then([] { EXPECT_EQ(FocusId(), kOk); });
+  Key(VK_TAB);
   Key(VK_TAB);
   Key(VK_TAB);
   Key(VK_TAB);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "config/config_dialog.h"
 #include "platform/backend/headless/headless.h"
@@ -200,6 +201,70 @@ TEST_F(DialogWindow, ControlsCarryTheirCzechTexts) {
   });
   Then([] { EndDialog(Dialog(), 1); });
   Run();
+}
+
+}  // namespace
+
+namespace {
+
+struct DrawRecord {
+  UINT action, state;
+};
+std::vector<DrawRecord> drawRecords;
+
+// ConfigDialogProc, with every WM_DRAWITEM checked and its action and state kept.
+INT_PTR RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DRAWITEM) {
+    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    RECT client;
+    GetClientRect(item.hwndItem, &client);
+    EXPECT_EQ(wParam, WPARAM{kOk});
+    EXPECT_EQ(item.CtlType, UINT{ODT_BUTTON});
+    EXPECT_EQ(item.CtlID, UINT{kOk});
+    EXPECT_EQ(item.hwndItem, GetDlgItem(dialog, kOk));
+    EXPECT_EQ(GetObjectType(item.hDC), DWORD{OBJ_MEMDC});
+    EXPECT_EQ(item.rcItem.left, 0);
+    EXPECT_EQ(item.rcItem.top, 0);
+    EXPECT_EQ(item.rcItem.right, client.right);
+    EXPECT_EQ(item.rcItem.bottom, client.bottom);
+    drawRecords.push_back({item.itemAction, item.itemState});
+  }
+  return ConfigDialogProc(dialog, message, wParam, lParam);
+}
+
+// The OK button is drawn whole when painted, and again for each change of
+// focus and of its held-down state, each time with the state it is in.
+TEST_F(DialogWindow, OwnerDrawnButtonIsAskedToDrawOnEveryChange) {
+  drawRecords.clear();
+  size_t opened = 0;
+  Then([&opened] { opened = drawRecords.size(); });
+  sim_->keyDown(tick_, VK_TAB);
+  tick_ += 100;
+  sim_->press(tick_, VK_SHIFT);
+  sim_->keyDown(tick_ + 10, VK_TAB);
+  sim_->keyUp(tick_ + 50, VK_SHIFT);
+  tick_ += 100;
+  sim_->press(tick_, VK_SPACE);
+  sim_->keyUp(tick_ + 50, VK_SPACE);
+  EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONFIG), nullptr,
+                            RecordingProc, 0),
+            1);
+  ASSERT_GE(opened, 2u);
+  bool paintedWhole = false;
+  for (size_t i = 0; i < opened; ++i)
+    paintedWhole |= drawRecords[i].action == ODA_DRAWENTIRE && drawRecords[i].state == ODS_FOCUS;
+  EXPECT_TRUE(paintedWhole) << "the first paint shows the focus";
+  const DrawRecord expected[] = {
+      {ODA_FOCUS, 0},                            // Tab takes the focus away
+      {ODA_FOCUS, ODS_FOCUS},                    // Shift+Tab brings it back
+      {ODA_SELECT, ODS_SELECTED | ODS_FOCUS},    // Space goes down
+      {ODA_SELECT, ODS_FOCUS},                   // Space comes up
+  };
+  ASSERT_EQ(drawRecords.size(), opened + 4);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(drawRecords[opened + i].action, expected[i].action) << i;
+    EXPECT_EQ(drawRecords[opened + i].state, expected[i].state) << i;
+  }
 }
 
 }  // namespace
