@@ -207,6 +207,7 @@ bool CreateDialogWindow(DialogState& dialog, HINSTANCE instance, const DialogTem
   }
   dialog.window = window;
   Dialogs()[window] = &dialog;
+  CreateSurface(window, &dialog.surface);  // once; every paint reuses it
   return true;
 }
 
