@@ -36,6 +36,17 @@ start_xvfb() {
   XVFB_PID=$!
   wait_until 20 test -s "$fifo" || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
   export DISPLAY=":$(head -n1 "$fifo")"
+  wait_until 20 "$XHELPER" grabbed || fail "cannot connect to Xvfb on $DISPLAY"
+}
+
+# kill_xvfb: kills the server outright, then removes what it leaves behind
+# (its lock file and socket), which would mislead the next server.
+kill_xvfb() {
+  kill -KILL "$XVFB_PID"
+  wait "$XVFB_PID" 2>/dev/null
+  XVFB_PID=""
+  local n=${DISPLAY#:}
+  rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
 }
 
 # wait_until SECONDS COMMAND...: polls every 50 ms until COMMAND succeeds.

@@ -13,9 +13,7 @@ segments_of() { awk -v pid="$1" 'NR > 1 && $5 == pid' /proc/sysvipc/shm; }  # by
 # Marked for removal while still attached (the 01000 bit of the mode).
 [ -z "$(segments_of "$saver" | awk 'length($3) < 4')" ] || fail "a segment not marked for removal"
 
-kill -KILL "$XVFB_PID"
-wait "$XVFB_PID" 2>/dev/null
-XVFB_PID=""
+kill_xvfb
 wait_until 20 stopped "$saver" || fail "the saver outlived its server"
 status=$(exit_status "$saver")
 [ "$status" != 0 ] || fail "exit status 0 after losing the server"
