@@ -140,14 +140,15 @@ TEST_F(GdiTest, StretchBltEnlargesAndMirrors) {
 }
 
 struct ModeCase {
+  const char* what;
   int mode;
   COLORREF left, right;  // the two pixels of a 4-to-2 shrink of black, white, white, black
 };
 
 const ModeCase kModeCases[] = {
-    {BLACKONWHITE, kBlack, kBlack},  // the default: dropped black bits are kept
-    {WHITEONBLACK, kWhite, kWhite},  // dropped white bits are kept
-    {COLORONCOLOR, kWhite, kBlack},  // nearest sample: source pixels 1 and 3
+    {"black on white, the default, keeps dropped black bits", BLACKONWHITE, kBlack, kBlack},
+    {"white on black keeps dropped white bits", WHITEONBLACK, kWhite, kWhite},
+    {"colour on colour samples source pixels 1 and 3", COLORONCOLOR, kWhite, kBlack},
 };
 
 class StretchMode : public GdiTest, public ::testing::WithParamInterface<ModeCase> {};
@@ -164,7 +165,8 @@ TEST_P(StretchMode, ShrinkingAMonochromeBitmapFollowsTheMode) {
   EXPECT_EQ(dst.at(2, 0), kSentinel);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, StretchMode, ::testing::ValuesIn(kModeCases));
+GDI_CASE_NAMES(ModeCase, what)
+INSTANTIATE_TEST_SUITE_P(Modes, StretchMode, ::testing::ValuesIn(kModeCases), CaseName);
 
 TEST_F(GdiTest, StretchBltClipsToTheSource) {
   Surface src(ColourBitmap(2, 2));

@@ -53,7 +53,8 @@ TEST_P(BlitClipping, TouchesOnlyPixelsThatExistOnBothSides) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, BlitClipping, ::testing::ValuesIn(kClipCases));
+GDI_CASE_NAMES(ClipCase, what)
+INSTANTIATE_TEST_SUITE_P(Edges, BlitClipping, ::testing::ValuesIn(kClipCases), CaseName);
 
 TEST_F(GdiTest, EmptyAndNegativeBlitsDrawNothing) {
   Surface src(ColourBitmap(2, 2));

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/backend/headless/headless.h"
@@ -66,6 +69,18 @@ inline HBITMAP MonoSentinelBitmap(int width, int height) {
   return CreateBitmap(width, height, 1, 1, bits.data());
 }
 inline COLORREF MonoSentinelAt(int x) { return x % 4 < 2 ? kWhite : kBlack; }
+
+// A test name made of a case's description: its letters and digits.
+inline std::string NameOf(const char* what) {
+  std::string name;
+  for (const char* p = what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+}
+#define GDI_CASE_NAMES(Case, field)                                                      \
+  inline void PrintTo(const Case& c, std::ostream* os) { *os << c.field; }              \
+  inline std::string CaseName(const ::testing::TestParamInfo<Case>& info) {              \
+    return NameOf(info.param.field);                                                     \
+  }
 
 // Every test starts from a fresh layer on a headless display.
 class GdiTest : public ::testing::Test {

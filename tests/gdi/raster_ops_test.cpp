@@ -3,9 +3,6 @@
  * monochrome and colour, on one pixel in the middle of a sentinel-filled 3x3
  * destination.
  */
-#include <cctype>
-#include <string>
-
 #include "gdi_fixture.h"
 
 namespace gdi_test {
@@ -95,13 +92,8 @@ TEST_P(RasterOps, ConvertsThenCombinesOnePixel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RasterOps, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p; ++p)
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return name;
-                         });
+GDI_CASE_NAMES(RopCase, name)
+INSTANTIATE_TEST_SUITE_P(Table, RasterOps, ::testing::ValuesIn(kCases), CaseName);
 
 TEST_F(GdiTest, PatCopyPaintsTheSelectedBrushAndUnknownRopsFail) {
   Surface dst(ColourBitmap(2, 1));

@@ -141,7 +141,8 @@ TEST_P(SharedEdge, TwoPolygonsLeaveNoGap) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Slopes, SharedEdge, ::testing::ValuesIn(kSharedEdges));
+GDI_CASE_NAMES(SharedEdgeCase, what)
+INSTANTIATE_TEST_SUITE_P(Slopes, SharedEdge, ::testing::ValuesIn(kSharedEdges), CaseName);
 
 TEST_F(GdiTest, AlternateLeavesAStarsCentreOpenAndWindingFillsIt) {
   const POINT star[] = {{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}};
