@@ -22,13 +22,20 @@ SaverAction CloseRequest() {
   return action;
 }
 
+// Later movement is measured from where this one ended.
+SaverAction CloseRequestFromHere() {
+  SaverAction action = CloseRequest();
+  action.takeCursorRef = true;
+  return action;
+}
+
 SaverAction HideCursor(Then then, LRESULT value = 0) {
   SaverAction action = Act(then, value);
   action.hideCursor = true;
   return action;
 }
 
-// Rule 6: the AutoPlay question is taken in every state; all else is default.
+// The AutoPlay question is answered in every state; all else is default.
 SaverAction Default(const SaverHostState& state, UINT message) {
   if (message == 0 || message != state.autoPlayMessage) return Act(Then::Default);
   SaverAction action = Act(Then::Value, state.verifyPassword ? 1 : 0);
@@ -55,12 +62,7 @@ SaverAction DecideActivity(const SaverHostState& state, UINT message, WPARAM wPa
     case WM_MBUTTONDOWN:
       return CloseRequest();
     case WM_MOUSEMOVE:
-      if (!MovedPastThreshold(state, cursor)) return Default(state, message);
-      {
-        SaverAction action = CloseRequest();
-        action.takeCursorRef = true;
-        return action;
-      }
+      return MovedPastThreshold(state, cursor) ? CloseRequestFromHere() : Default(state, message);
     default:
       return Default(state, message);
   }
