@@ -30,6 +30,8 @@ constexpr unsigned long kMotifDecorBorder = 2, kMotifDecorTitle = 8;
 
 }  // namespace
 
+// The saver's full-screen window (or xscreensaver's), a preview child of a
+// foreign window, or a window of our own; 0 when it cannot be had.
 NativeId X11Backend::createWindow(const NativeWindowSpec& spec) {
   display();
   Window window = 0;
@@ -43,6 +45,7 @@ NativeId X11Backend::createWindow(const NativeWindowSpec& spec) {
   return window;
 }
 
+// Unmanaged, over the whole screen, named so that a second start finds it.
 Window X11Backend::createFullScreen(const NativeWindowSpec& spec) {
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
