@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# test_dialog.sh BROVELIN XTOOL: the configuration dialog end to end under Xvfb.
-#  1. `brovelin /c`: Tab Up Tab Tab Space Tab Space picks quadrilateral hands and
+# test_dialog.sh BROVELIN XTOOL SNAPSHOT: the configuration dialog end to end under Xvfb.
+#  1. `brovelin /c`: the window shows exactly what the headless snapshot of the
+#     dialog shows, pixel for pixel (on a difference the actual and the diff
+#     pictures are left in $DIALOG_E2E_OUT).  Then Tab Up Tab Tab Space Tab Space picks quadrilateral hands and
 #     no balls and presses OK; the file then holds 0x40 and the exit status is 1.
 #  2. `brovelin` alone: the dialog shows its Czech title; Enter, Esc and a
 #     window manager's close request leave it open and the file untouched;
@@ -10,6 +12,8 @@
 set -u
 brovelin=$1
 xtool=$2
+snapshot=$3
+out=${DIALOG_E2E_OUT:-.}
 for tool in Xvfb xdotool xprop xwininfo od; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
@@ -69,6 +73,14 @@ settings_byte() { od -An -tx1 "$XDG_CONFIG_HOME/Brovelin.ini" 2>/dev/null | tr -
 
 start_dialog /c
 read -r unowned_x unowned_y <<<"$(corner "$dialog")"
+"$snapshot" --args=/c --out="$out/dialog_expected.png" || fail "the snapshot tool failed"
+same=no
+for _ in 1 2 3 4 5; do  # the first paint may still be on its way
+  "$xtool" compare "$dialog" "$out/dialog_expected.png" >/dev/null && { same=yes; break; }
+  sleep 0.3
+done
+[ "$same" = yes ] ||
+  fail "the dialog on X differs from its snapshot: $("$xtool" compare "$dialog" "$out/dialog_expected.png"); see $out/dialog_expected.png.*.ppm"
 xdotool key --delay 150 Tab Up Tab Tab space Tab space
 wait_exit
 [ "$status" = 1 ] || fail "/c exited with $status, expected 1"
