@@ -6,7 +6,7 @@
 
 set -u
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xprop xwininfo; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
