@@ -28,7 +28,8 @@ struct SwitchChoice {
 constexpr int kRefusedExitCode = -1;
 // A fault caught by the guard ends the process like a refused start.
 constexpr int kFaultExitCode = -1;
-// No saver window could be registered or created, so no quit code exists.
+// No saver window could be registered or created, or the queue failed: no
+// quit code exists.
 constexpr int kNoWindowExitCode = -1;
 
 // The saver's own path at the start of the command line, stepped over.

@@ -68,11 +68,13 @@ HWND CreateSaverWindow(const WNDCLASSA& wc, const WindowPlan& plan) {
 
 int RunMessageLoop() {
   MSG msg = {};
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+  BOOL got;
+  while ((got = GetMessageA(&msg, nullptr, 0, 0)) > 0) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
-  return static_cast<int>(msg.wParam);
+  // A failed retrieval (-1) carries no quit code either.
+  return got == 0 ? static_cast<int>(msg.wParam) : kNoWindowExitCode;
 }
 
 bool IsFullScreen() { return !hostState.isPreview; }

@@ -192,6 +192,19 @@ TEST(Password, TickWrapDoesNotBlockTheNextVerification) {
   EXPECT_LT(s.sim().now(), 0x10000u);
 }
 
+TEST(Password, ReleasedEvenWhenNoWindowCouldBeMade) {
+  Protected s(ShortRun());
+  // The class name taken already makes the saver's own registration fail.
+  WNDCLASSA taken = {};
+  taken.lpfnWndProc = DefWindowProcA;
+  taken.lpszClassName = "WindowsScreenSaverClass";
+  ASSERT_NE(RegisterClassA(&taken), 0);
+  EXPECT_EQ(s.run("/s"), kNoWindowExitCode);
+  EXPECT_EQ(s.window(), nullptr);
+  EXPECT_EQ(s.sim().saverRunningCalls(), (Calls{1, 0}));
+  EXPECT_EQ(platform::ModuleLoadCount("PASSWORD.CPL"), 0);
+}
+
 TEST(Password, AutoPlayAnswerAndCloseRequest) {
   {
     SCOPED_TRACE("protected");
