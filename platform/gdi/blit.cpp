@@ -275,14 +275,14 @@ BOOL BitBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, i
     PresentRows(*dst, area, from, b.strideBytes);
     return TRUE;
   }
-  Canvas canvas(*dst, area);
-  if (canvas.empty()) return TRUE;
-  if (!src) {
-    if (info.source == Source::Pattern && dst->brush->hollow) return TRUE;
-    FillConstant(canvas, ConstantFor(info, *dst, canvas.target()));
-  } else {
-    CopyRows(canvas, *src, *dst, offsetX, offsetY, info.rop);
-  }
+  if (info.source == Source::Pattern && dst->brush->hollow) return TRUE;
+  DrawClipped(*dst, area, [&](Canvas& canvas) {
+    if (src) {
+      CopyRows(canvas, *src, *dst, offsetX, offsetY, info.rop);
+    } else {
+      FillConstant(canvas, ConstantFor(info, *dst, canvas.target()));
+    }
+  });
   return TRUE;
 }
 
@@ -305,12 +305,12 @@ BOOL StretchBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandl
     Narrow(ax, src->bitmap->width, area.left, area.right);
     Narrow(ay, src->bitmap->height, area.top, area.bottom);
   }
-  Canvas canvas(*dst, area);
-  if (canvas.empty()) return TRUE;
-  if (Folds(*src, *dst)) {
-    StretchFolded(canvas, *src, *dst, ax, ay, info.rop, dst->stretchMode == BLACKONWHITE);
-  } else {
-    StretchRows(canvas, *src, *dst, ax, ay, info.rop);
-  }
+  DrawClipped(*dst, area, [&](Canvas& canvas) {
+    if (Folds(*src, *dst)) {
+      StretchFolded(canvas, *src, *dst, ax, ay, info.rop, dst->stretchMode == BLACKONWHITE);
+    } else {
+      StretchRows(canvas, *src, *dst, ax, ay, info.rop);
+    }
+  });
   return TRUE;
 }

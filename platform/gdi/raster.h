@@ -9,6 +9,7 @@
  */
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/gdi/gdi_internal.h"
@@ -107,6 +108,24 @@ class Canvas {
   Bitmap* target_ = nullptr;
   int dx_ = 0, dy_ = 0;
 };
+
+// Rows of a band on a window DC: the scratch buffer stays this small (about
+// a 326 square) whatever the size of the window.
+int BandRows(int width);
+
+// Runs draw(canvas) over bounds: once on a memory DC, band by band on a
+// window DC.  Every drawing operation, down to a single pixel, enters the
+// raster through here.
+template <class Draw>
+void DrawClipped(Dc& dc, const RECT& bounds, Draw&& draw) {
+  RECT area = bounds;
+  if (!Intersect(area, ClipRect(dc))) return;
+  const int rows = dc.memory ? area.bottom - area.top : BandRows(area.right - area.left);
+  for (LONG top = area.top; top < area.bottom; top += rows) {
+    Canvas canvas(dc, RECT{area.left, top, area.right, std::min<LONG>(top + rows, area.bottom)});
+    if (!canvas.empty()) draw(canvas);
+  }
+}
 
 // Shows rows of pixels in the display's format on a window DC, clipped
 // already; from is the first pixel of the top row.

@@ -120,19 +120,8 @@ void BlendPixel(Canvas& canvas, int x, int y, uint32_t rgb, uint32_t native, uns
   }
 }
 
-}  // namespace
-
-void FillSolid(Dc& dc, const RECT& rect, COLORREF color) {
-  Canvas canvas(dc, rect);
-  if (!canvas.empty()) FillArea(canvas, canvas.area(), NativeOf(canvas.target(), color));
-}
-
-void BlendCoverage(Dc& dc, int x, int y, const uint8_t* coverage, int width, int height,
-                   int strideBytes, COLORREF color, const RECT& clip) {
-  RECT bounds = {x, y, x + width, y + height};
-  if (!coverage || !Intersect(bounds, clip)) return;
-  Canvas canvas(dc, bounds);
-  if (canvas.empty()) return;
+void BlendMask(Canvas& canvas, int x, int y, const uint8_t* coverage, int strideBytes,
+               COLORREF color) {
   const uint32_t rgb = RgbOf(color), native = NativeOf(canvas.target(), color);
   const RECT& a = canvas.area();
   for (int yy = a.top; yy < a.bottom; ++yy) {
@@ -140,6 +129,46 @@ void BlendCoverage(Dc& dc, int x, int y, const uint8_t* coverage, int width, int
     for (int xx = a.left; xx < a.right; ++xx)
       if (row[xx - x]) BlendPixel(canvas, xx, yy, rgb, native, row[xx - x]);
   }
+}
+
+void DrawRectangle(Canvas& canvas, const Dc& dc, const RECT& box) {
+  Bitmap& target = canvas.target();
+  if (dc.pen->null) {
+    if (!dc.brush->hollow)
+      FillArea(canvas, RECT{box.left, box.top, box.right - 1, box.bottom - 1},
+               NativeOf(target, dc.brush->color));
+    return;
+  }
+  if (!dc.brush->hollow)
+    FillArea(canvas, RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1},
+             NativeOf(target, dc.brush->color));
+  const uint32_t pen = NativeOf(target, dc.pen->color);
+  FillArea(canvas, RECT{box.left, box.top, box.right, box.top + 1}, pen);
+  FillArea(canvas, RECT{box.left, box.bottom - 1, box.right, box.bottom}, pen);
+  FillArea(canvas, RECT{box.left, box.top, box.left + 1, box.bottom}, pen);
+  FillArea(canvas, RECT{box.right - 1, box.top, box.right, box.bottom}, pen);
+}
+
+void DrawPolygon(Canvas& canvas, const Dc& dc, const POINT* points, int count) {
+  Bitmap& target = canvas.target();
+  if (!dc.brush->hollow)
+    FillPolygon(canvas, points, count, dc.fillMode, NativeOf(target, dc.brush->color));
+  if (!dc.pen->null) Outline(canvas, points, count, NativeOf(target, dc.pen->color));
+}
+
+}  // namespace
+
+void FillSolid(Dc& dc, const RECT& rect, COLORREF color) {
+  DrawClipped(dc, rect, [&](Canvas& canvas) {
+    FillArea(canvas, canvas.area(), NativeOf(canvas.target(), color));
+  });
+}
+
+void BlendCoverage(Dc& dc, int x, int y, const uint8_t* coverage, int width, int height,
+                   int strideBytes, COLORREF color, const RECT& clip) {
+  RECT bounds = {x, y, x + width, y + height};
+  if (!coverage || !Intersect(bounds, clip)) return;
+  DrawClipped(dc, bounds, [&](Canvas& canvas) { BlendMask(canvas, x, y, coverage, strideBytes, color); });
 }
 
 }  // namespace platform::gdi
@@ -161,23 +190,7 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
   Dc* dc = DcFrom(handle);
   if (!dc) return FALSE;
   const RECT box = Normalized(left, top, right, bottom);
-  Canvas canvas(*dc, box);
-  if (canvas.empty()) return TRUE;
-  Bitmap& target = canvas.target();
-  if (dc->pen->null) {
-    if (!dc->brush->hollow)
-      FillArea(canvas, RECT{box.left, box.top, box.right - 1, box.bottom - 1},
-               NativeOf(target, dc->brush->color));
-    return TRUE;
-  }
-  if (!dc->brush->hollow)
-    FillArea(canvas, RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1},
-             NativeOf(target, dc->brush->color));
-  const uint32_t pen = NativeOf(target, dc->pen->color);
-  FillArea(canvas, RECT{box.left, box.top, box.right, box.top + 1}, pen);
-  FillArea(canvas, RECT{box.left, box.bottom - 1, box.right, box.bottom}, pen);
-  FillArea(canvas, RECT{box.left, box.top, box.left + 1, box.bottom}, pen);
-  FillArea(canvas, RECT{box.right - 1, box.top, box.right, box.bottom}, pen);
+  DrawClipped(*dc, box, [&](Canvas& canvas) { DrawRectangle(canvas, *dc, box); });
   return TRUE;
 }
 
@@ -186,12 +199,8 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
 BOOL Polygon(HDC handle, const POINT* points, int count) {
   Dc* dc = DcFrom(handle);
   if (!dc || !points || count < 2) return FALSE;
-  Canvas canvas(*dc, BoundsOf(points, count));
-  if (canvas.empty()) return TRUE;
-  Bitmap& target = canvas.target();
-  if (!dc->brush->hollow)
-    FillPolygon(canvas, points, count, dc->fillMode, NativeOf(target, dc->brush->color));
-  if (!dc->pen->null) Outline(canvas, points, count, NativeOf(target, dc->pen->color));
+  DrawClipped(*dc, BoundsOf(points, count),
+              [&](Canvas& canvas) { DrawPolygon(canvas, *dc, points, count); });
   return TRUE;
 }
 
@@ -214,11 +223,13 @@ COLORREF GetPixel(HDC handle, int x, int y) {
 COLORREF SetPixel(HDC handle, int x, int y, COLORREF color) {
   Dc* dc = DcFrom(handle);
   if (!dc) return CLR_INVALID;
-  Canvas canvas(*dc, RECT{x, y, x + 1, y + 1});
-  if (canvas.empty()) return CLR_INVALID;
-  const uint32_t native = NativeOf(canvas.target(), color);
-  canvas.plot(x, y, native);
-  return ColorRefOf(RgbOfNative(canvas.target(), native));
+  COLORREF set = CLR_INVALID;
+  DrawClipped(*dc, RECT{x, y, x + 1, y + 1}, [&](Canvas& canvas) {
+    const uint32_t native = NativeOf(canvas.target(), color);
+    canvas.plot(x, y, native);
+    set = ColorRefOf(RgbOfNative(canvas.target(), native));
+  });
+  return set;
 }
 
 // SetPixel without the colour: TRUE when the pixel lies inside the DC.

@@ -109,6 +109,24 @@ TEST_F(WindowTest, FillsAndPixelsPresentTheirClippedBounds) {
   EXPECT_FALSE(SetPixelV(dc_, 40, 10, RGB(255, 0, 0))) << "outside the client area";
 }
 
+// Erasing a whole screen must not make the client hold a screen's worth of
+// pixels: the fill reaches the display in bands.
+TEST_F(GdiTest, LargeFillsPresentInBoundedBands) {
+  platform::NativeWindowSpec spec;
+  spec.width = 1024;
+  spec.height = 768;
+  const platform::NativeId id = platform::CurrentBackend().createWindow(spec);
+  HDC dc = platform::WindowDc(reinterpret_cast<HWND>(id));
+  const RECT all = {0, 0, 1024, 768};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_GT(headless::Current().presentCount(id), 1);
+  const RECT last = headless::Current().lastPresentRect(id);
+  EXPECT_LE((last.right - last.left) * (last.bottom - last.top), 326 * 326 * 2);
+  EXPECT_EQ(last.bottom, 768);
+  for (POINT p : {POINT{0, 0}, POINT{1023, 0}, POINT{512, 384}, POINT{0, 767}, POINT{1023, 767}})
+    EXPECT_EQ(headless::Current().pixel(id, p.x, p.y), 0u) << p.x << "," << p.y;
+}
+
 TEST_F(WindowTest, StretchBltScalesIntoTheMiddleOfThePreview) {
   Surface square(ColourBitmap(326, 326));
   square.fill(RGB(0, 0, 255));
