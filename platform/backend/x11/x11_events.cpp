@@ -239,11 +239,14 @@ void X11Backend::reportVanished(EventSink& sink) {
   }
 }
 
+// A resume ends a saver as activity does; as xscreensaver's hack it is not
+// ours to end (xscreensaver stops its hacks), or its window would stay black.
 void X11Backend::checkResume(EventSink& sink) {
   long offset = boottimeOffsetMs();
   bool resumed = offset - lastBootOffsetMs_ > kResumeJumpMs;
   lastBootOffsetMs_ = offset;
-  if (resumed) sink.resumed();
+  WindowRecord* hack = hackWindow_ ? recordOf(hackWindow_) : nullptr;
+  if (resumed && !(hack && hack->kind == WindowKind::Hack)) sink.resumed();
 }
 
 // SIGTERM: give the display back and end as the signal would have.
