@@ -73,5 +73,6 @@ int SaverMain(HINSTANCE instance, LPSTR argumentText) {
 
 int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   LPCSTR argumentText = SkipBlanks(SkipSaverPath(GetCommandLineA()));
-  ExitProcess(static_cast<UINT>(SaverMain(GetModuleHandleA(nullptr), const_cast<LPSTR>(argumentText))));
+  ExitProcess(
+      static_cast<UINT>(SaverMain(GetModuleHandleA(nullptr), const_cast<LPSTR>(argumentText))));
 }

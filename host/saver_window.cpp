@@ -183,7 +183,8 @@ LRESULT HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       if (IsFullScreen() && IsSwallowedCommand(wParam)) return 0;
       break;
     default:
-      if (approved && IsClosingInput(message)) return DefWindowProcA(window, message, wParam, lParam);
+      if (approved && IsClosingInput(message))
+        return DefWindowProcA(window, message, wParam, lParam);
       break;
   }
   return ClockSceneProc(window, message, wParam, lParam);

@@ -62,7 +62,7 @@ const Row kRows[] = {
     {"critical resume", State::FullNt, WM_POWER, PWR_CRITICALRESUME, kClose},
     {"any power broadcast", State::FullNt, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, kClose},
     {"power broadcast 0", State::FullNt, WM_POWERBROADCAST, 0, kClose},
-    {"move past the threshold", State::FullNt, WM_MOUSEMOVE, 0, {"PR", Then::Default, 0}, {105, 100}},
+    {"move of 5", State::FullNt, WM_MOUSEMOVE, 0, {"PR", Then::Default, 0}, {105, 100}},
     {"move exactly the threshold", State::FullNt, WM_MOUSEMOVE, 0, kDefault, {102, 98}},
     {"move while resting", State::FullNt, WM_MOUSEMOVE, 0, kDefault, kRef},
     {"key down on 9x", State::Full9x, WM_KEYDOWN, 'A', kClose},

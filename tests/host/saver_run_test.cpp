@@ -58,8 +58,8 @@ TEST(SaverRun, WhatClosesTheFullScreen) {
       {"move of 5", [](Sim& sim, DWORD t, POINT c) { sim.moveCursor(t, c.x + 3, c.y - 2); }, true},
       {"key release alone", [](Sim& sim, DWORD t, POINT) { sim.keyUp(t, VK_SPACE); }, false},
       {"move of 4", [](Sim& sim, DWORD t, POINT c) { sim.moveCursor(t, c.x - 2, c.y + 2); }, false},
-      {"move while the cursor rests", [](Sim& sim, DWORD t, POINT c) { sim.moveCursor(t, c.x, c.y); },
-       false},
+      {"move while the cursor rests",
+       [](Sim& sim, DWORD t, POINT c) { sim.moveCursor(t, c.x, c.y); }, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -207,9 +207,8 @@ HWND CreateRecordingParent() {
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.lpszClassName = "HostTestPreviewParent";
   RegisterClassA(&wc);
-  return CreateWindowExA(0, wc.lpszClassName, "Display Properties", WS_POPUP | WS_VISIBLE, 200,
-                         150, kPreviewWidth, kPreviewHeight, nullptr, nullptr, wc.hInstance,
-                         nullptr);
+  return CreateWindowExA(0, wc.lpszClassName, "Display Properties", WS_POPUP | WS_VISIBLE, 200, 150,
+                         kPreviewWidth, kPreviewHeight, nullptr, nullptr, wc.hInstance, nullptr);
 }
 
 TEST(SaverRun, PreviewForwardsHelpToItsParent) {
@@ -220,8 +219,8 @@ TEST(SaverRun, PreviewForwardsHelpToItsParent) {
   std::vector<LRESULT> results;
   s.sim().at(s.at(200), [&] {
     results.push_back(SendMessageA(s.window(), WM_HELP, 0, 0x1234));
-    results.push_back(SendMessageA(s.window(), WM_CONTEXTMENU,
-                                   reinterpret_cast<WPARAM>(s.window()), MAKELPARAM(5, 6)));
+    results.push_back(SendMessageA(s.window(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(s.window()),
+                                   MAKELPARAM(5, 6)));
   });
   s.sim().at(s.at(1000), [parent] { DestroyWindow(parent); });
   EXPECT_EQ(s.run("/p " + std::to_string(reinterpret_cast<uintptr_t>(parent))), 0);

@@ -12,9 +12,7 @@
 
 namespace {
 
-std::string ArgumentText(const char* commandLine) {
-  return SkipBlanks(SkipSaverPath(commandLine));
-}
+std::string ArgumentText(const char* commandLine) { return SkipBlanks(SkipSaverPath(commandLine)); }
 
 TEST(StartUp, SkipsTheSaverPath) {
   struct Case {
@@ -24,7 +22,8 @@ TEST(StartUp, SkipsTheSaverPath) {
   };
   const Case cases[] = {
       {"quoted path with spaces", "\"/opt/my savers/brovelin\" /s", "/s"},
-      {"quoted path, UTF-8 inside", "\"/home/\xc5\xa1\x65t\xc5\x99i\xc4\x8d/brovelin\" /p 5", "/p 5"},
+      {"quoted path, UTF-8 inside", "\"/home/\xc5\xa1\x65t\xc5\x99i\xc4\x8d/brovelin\" /p 5",
+       "/p 5"},
       {"text glued to the closing quote stays", "\"/bin/brovelin\"/s", "/s"},
       {"no closing quote", "\"/bin/brovelin /s", ""},
       {"unquoted path", "/bin/brovelin /c:7", "/c:7"},
@@ -48,7 +47,7 @@ TEST(StartUp, ParseWindowHandle) {
   EXPECT_EQ(ParseWindowHandle("7:8"), 7u);
   EXPECT_EQ(ParseWindowHandle(""), 0u);
   EXPECT_EQ(ParseWindowHandle("4294967295"), 4294967295u);
-  EXPECT_EQ(ParseWindowHandle("4294967296"), 0u);             // wraps modulo 2^32
+  EXPECT_EQ(ParseWindowHandle("4294967296"), 0u);  // wraps modulo 2^32
   EXPECT_EQ(ParseWindowHandle("99999999999999999999"), 1661992959u);
 }
 
