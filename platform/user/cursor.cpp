@@ -13,11 +13,12 @@ namespace platform::user {
 void ApplyCursorVisibility() {
   const State& s = TheState();
   int shown = s.cursor && s.cursorCount >= 0 ? 1 : 0;
-  for (HWND root : RootWindows()) {
-    Window* w = Find(root);
-    if (!w || w->cursorShown == shown) continue;
+  // Walks the windows in place: this runs for every WM_SETCURSOR and must not allocate.
+  for (auto& [handle, w] : TheState().windows) {
+    bool topLevel = !IsChildStyle(*w) || !Find(w->parent);
+    if (!topLevel || w->cursorShown == shown) continue;
     w->cursorShown = shown;
-    CurrentBackend().setCursorVisible(reinterpret_cast<NativeId>(root), shown != 0);
+    CurrentBackend().setCursorVisible(reinterpret_cast<NativeId>(handle), shown != 0);
   }
 }
 

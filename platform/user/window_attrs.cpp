@@ -26,11 +26,12 @@ BOOL IsWindow(HWND window) {
   return TheBackend().windowExists(Native(window)) ? TRUE : FALSE;
 }
 
-// A child's parent, or a top-level window's owner; null for foreign windows.
+// A child's parent, or a popup's owner; null otherwise and for foreign windows.
 HWND GetParent(HWND window) {
   Window* w = Find(window);
   if (!w) return nullptr;
-  return IsChildStyle(*w) ? w->parent : w->owner;
+  if (IsChildStyle(*w)) return w->parent;
+  return (w->style & WS_POPUP) ? w->owner : nullptr;
 }
 
 // (0, 0, width, height) of the client area.

@@ -283,3 +283,26 @@ TEST(Windows, DefaultEraseFillsWithTheClassBrush) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Resources, IconsComeFromTheResourceTableOnly) {
+  core_test::Fresh();
+  HINSTANCE self = GetModuleHandleA(nullptr);
+  EXPECT_EQ(nullptr, LoadIconA(self, MAKEINTRESOURCEA(100))) << "the saver's class asks for an icon that is not there";
+  EXPECT_NE(nullptr, LoadIconA(self, MAKEINTRESOURCEA(137))) << "the one icon group";
+  EXPECT_NE(nullptr, LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));
+  EXPECT_EQ(nullptr, LoadCursorA(self, MAKEINTRESOURCEA(1))) << "the module holds no cursors";
+}
+
+TEST(Windows, PopupsReportTheirOwnerAsParent) {
+  core_test::Fresh();
+  HWND owner = core_test::MakeWindow(WS_POPUP, 0, 0, 10, 10);
+  HWND popup = core_test::MakeWindow(WS_POPUP, 0, 0, 10, 10, owner);
+  HWND overlapped = core_test::MakeWindow(WS_OVERLAPPED, 0, 0, 10, 10, owner);
+  EXPECT_EQ(owner, GetParent(popup));
+  EXPECT_EQ(nullptr, GetParent(overlapped));
+  EXPECT_EQ(nullptr, GetParent(owner));
+}
+
+}  // namespace
