@@ -30,13 +30,13 @@ struct StandInVerifier {
   int deepest = 0;
   std::vector<BOOL> answers;      // one per call; TRUE once they run out
   std::function<void()> whileOpen;  // runs inside the dialog, before its loop
+  std::function<void()> onClose;    // runs as the dialog closes
   DWORD typingMs = 1000;          // the user's time in the dialog
 } verifier;
 
 BOOL StandInVerifyScreenSavePwd(HWND) {
   const int call = verifier.calls++;
   verifier.deepest = std::max(verifier.deepest, ++verifier.depth);
-  SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));
   if (verifier.whileOpen) verifier.whileOpen();
   // A bounded loop: on the 9x family every paint asks for the next one, so
   // the queue is never empty for long.
@@ -44,6 +44,9 @@ BOOL StandInVerifyScreenSavePwd(HWND) {
   for (int i = 0; i < 100 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
     DispatchMessageA(&msg);
   headless::Current().advance(verifier.typingMs);
+  // The dialog leaves its arrow cursor behind, as the system's does.
+  SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));
+  if (verifier.onClose) verifier.onClose();
   --verifier.depth;
   return call < static_cast<int>(verifier.answers.size()) ? verifier.answers[call] : TRUE;
 }
@@ -155,17 +158,43 @@ TEST(Password, ProtectionAsksOnceThenThrottlesThenAsksAgain) {
   EXPECT_EQ(hostState.verifyPassword, nullptr);
 }
 
+// Reads the cursor shape in force when a message posted to it comes back:
+// the first thing the loop takes after the verifier has returned.
+HCURSOR cursorSeen;
+LRESULT CursorObserverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_APP + 1) return DefWindowProcA(window, message, wParam, lParam);
+  cursorSeen = SetCursor(nullptr);
+  SetCursor(cursorSeen);
+  return 0;
+}
+
+HWND CreateCursorObserver() {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = CursorObserverProc;
+  wc.lpszClassName = "HostTestCursorObserver";
+  RegisterClassA(&wc);
+  return CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                         nullptr, nullptr);
+}
+
 TEST(Password, WrongPasswordKeepsTheWindowHiddenCursorAndNewReference) {
   Protected s(ShortRun());
   verifier.answers = {FALSE};
+  HWND observer = CreateCursorObserver();
+  HCURSOR shownByVerifier = nullptr;
+  cursorSeen = reinterpret_cast<HCURSOR>(1);
+  verifier.onClose = [&] {
+    shownByVerifier = SetCursor(nullptr);
+    SetCursor(shownByVerifier);
+    PostMessageA(observer, WM_APP + 1, 0, 0);
+  };
   const POINT c = s.sim().cursor();
   s.sim().moveCursor(s.at(300), c.x + 3, c.y);  // tolerated
   s.sim().keyDown(s.at(500), 'A');
-  bool alive = false, hidden = false;
+  bool alive = false;
   POINT ref = {}, now = {};
   s.sim().at(s.at(2000), [&] {
     alive = IsWindow(s.window());
-    hidden = s.sim().cursorHidden(s.id());
     ref = hostState.cursorRef;
     now = s.sim().cursor();
   });
@@ -174,7 +203,8 @@ TEST(Password, WrongPasswordKeepsTheWindowHiddenCursorAndNewReference) {
   EXPECT_EQ(s.run("/s"), headless::kStoppedExitCode);
   EXPECT_EQ(verifier.calls, 1);
   EXPECT_TRUE(alive);
-  EXPECT_TRUE(hidden);
+  EXPECT_NE(shownByVerifier, nullptr);
+  EXPECT_EQ(cursorSeen, nullptr);  // hidden again at once
   EXPECT_EQ(ref.x, now.x);
   EXPECT_EQ(ref.y, now.y);
   EXPECT_EQ(ref.x, c.x + 3);
