@@ -52,7 +52,7 @@ measure() {
   kill "$saver" "$xvfb" 2>/dev/null
   wait "$saver" "$xvfb" 2>/dev/null
   awk -v f="$frames" -v s="$2" -v t=$((after - before)) -v hz="$hz" -v rss="$rss" \
-    'BEGIN { printf "%.2f %.2f %d\n", f / s, 100 * t / hz / s, rss }'
+    'BEGIN { fps = f ~ /^[0-9]+$/ ? sprintf("%.2f", f / s) : "n/a"; printf "%s %.2f %d\n", fps, 100 * t / hz / s, rss }'
 }
 
 read -r fps cpu rss1080 < <(measure 1920x1080 "$seconds")

@@ -17,7 +17,9 @@ start_saver() {
 }
 
 start_saver key
-[ "$("$XHELPER" cursor)" = 0 ] || fail "the cursor is visible over the saver"
+cursor=$("$XHELPER" cursor)
+[ "$cursor" = n/a ] && echo "note: xhelper built without XFixes, cursor not checked"
+[ "$cursor" = 0 ] || [ "$cursor" = n/a ] || fail "the cursor is visible over the saver"
 xdotool key a
 expect_exit "$saver" 0 "after a key"
 

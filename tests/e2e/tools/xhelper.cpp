@@ -28,8 +28,10 @@
  */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#ifdef XHELPER_HAS_XFIXES_AND_DAMAGE
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xfixes.h>
+#endif
 #include <signal.h>
 #include <unistd.h>
 
@@ -225,6 +227,7 @@ int StandInWindowManager() {
   }
 }
 
+#ifdef XHELPER_HAS_XFIXES_AND_DAMAGE
 int VisibleCursorPixels() {
   XFixesCursorImage* cursor = XFixesGetCursorImage(gDisplay);
   if (!cursor) return 1;
@@ -260,6 +263,16 @@ int CountFrames(Window window, int seconds) {
   printf("%ld\n", frames);
   return 0;
 }
+#else
+int VisibleCursorPixels() {
+  printf("n/a\n");
+  return 0;
+}
+int CountFrames(Window, int) {
+  printf("n/a\n");
+  return 0;
+}
+#endif
 
 }  // namespace
 
