@@ -46,11 +46,20 @@ Dc* DcFrom(HDC handle) { return FindAs<Dc>(handle, ObjectKind::Dc); }
 
 RECT ClipRect(const Dc& dc) {
   if (dc.memory) return RECT{0, 0, dc.bitmap->width, dc.bitmap->height};
-  if (!dc.window) return CurrentBackend().screenRect();
-  RECT client = EmptyRect();
-  if (!CurrentBackend().clientRect(reinterpret_cast<NativeId>(dc.window), &client)) return EmptyRect();
-  return client;
+  return dc.window ? dc.client : CurrentBackend().screenRect();
 }
+
+namespace {
+
+// Asked once per GetDC or BeginPaint rather than per drawing, since on X11
+// the question is a round trip to the server.
+void RefreshClientRect(Dc& dc) {
+  RECT client = EmptyRect();
+  if (!CurrentBackend().clientRect(reinterpret_cast<NativeId>(dc.window), &client)) client = EmptyRect();
+  dc.client = client;
+}
+
+}  // namespace
 
 void ForgetAllWindowDcs() {
   for (auto& entry : WindowDcs()) FreeDc(entry.second);
@@ -65,7 +74,8 @@ using namespace platform::gdi;
 
 namespace platform {
 
-// The window's one DC, made on first use; null is the screen DC.
+// The window's one DC, made on first use and measured again at every call;
+// null is the screen DC.
 HDC WindowDc(HWND window) {
   if (!window) {
     if (!screenDc) screenDc = NewDc(false, nullptr), screenDc->stock = true;
@@ -73,6 +83,7 @@ HDC WindowDc(HWND window) {
   }
   Dc*& dc = WindowDcs()[window];
   if (!dc) dc = NewDc(false, window);
+  RefreshClientRect(*dc);
   return reinterpret_cast<HDC>(dc);
 }
 
@@ -159,7 +170,7 @@ int GetDeviceCaps(HDC handle, int index) {
   switch (index) {
     case HORZRES: return screen.right - screen.left;
     case VERTRES: return screen.bottom - screen.top;
-    case BITSPIXEL: return DisplayBits();
+    case BITSPIXEL: return platform::CurrentBackend().bitsPerPixel();  // as the display says
     case PLANES: return 1;
     case NUMCOLORS: return palette ? 20 : -1;  // the static colours of a palette display
     case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT | (palette ? RC_PALETTE : 0);

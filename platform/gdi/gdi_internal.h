@@ -73,6 +73,7 @@ struct Dc : Object {
   Dc() : Object(ObjectKind::Dc) {}
   bool memory = false;
   HWND window = nullptr;  // a window DC's window; null with memory or the screen
+  RECT client = {0, 0, 0, 0};  // a window DC's client area, as of the last GetDC
   Bitmap* bitmap = nullptr;
   Brush* brush = nullptr;
   Pen* pen = nullptr;
