@@ -171,6 +171,9 @@ void ReadRow(const Bitmap& b, int x, int y, int n, uint32_t* out) {
   } else if (b.bitsPerPixel == 8) {
     const uint8_t* p = b.row(y) + x;
     for (int i = 0; i < n; ++i) out[i] = p[i];
+  } else if (b.bitsPerPixel == 1) {  // masks: the face's is blitted every frame
+    const uint8_t* p = b.row(y);
+    for (int i = 0, at = x; i < n; ++i, ++at) out[i] = p[at >> 3] >> (7 - (at & 7)) & 1;
   } else {
     for (int i = 0; i < n; ++i) out[i] = ReadPixel(b, x + i, y);
   }

@@ -149,6 +149,26 @@ TEST_F(GdiTest, DeviceCapsOfATrueColourDisplay) {
   DeleteDC(dc);
 }
 
+class HighColourDisplayTest : public GdiTest {
+ protected:
+  headless::Config config() const override {
+    headless::Config c;
+    c.bitsPerPixel = 16;
+    return c;
+  }
+};
+
+// The display's own depth is reported; its bitmaps still hold 0x00RRGGBB.
+TEST_F(HighColourDisplayTest, ReportsItsDepthAndKeepsTrueColourBitmaps) {
+  EXPECT_EQ(GetDeviceCaps(ScreenDc(), BITSPIXEL), 16);
+  EXPECT_EQ(GetDeviceCaps(ScreenDc(), RASTERCAPS) & RC_PALETTE, 0);
+  HBITMAP bitmap = CreateCompatibleBitmap(ScreenDc(), 2, 2);
+  BITMAP info;
+  GetObjectA(bitmap, sizeof info, &info);
+  EXPECT_EQ(info.bmBitsPixel, 32);
+  DeleteObject(bitmap);
+}
+
 TEST_F(GdiTest, MessageBeepRingsTheDisplay) {
   EXPECT_TRUE(MessageBeep(MB_OK));
   EXPECT_EQ(headless::Current().beeps(), 1);
