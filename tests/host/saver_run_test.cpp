@@ -247,36 +247,45 @@ HIMC StandInImmAssociateContext(HWND window, HIMC context) {
   return immPrevious;
 }
 
-void RegisterStandInImm() {
+void RegisterStandInImm(bool withExport) {
   static const platform::ModuleExport exports[] = {
       {"ImmAssociateContext",
        reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(StandInImmAssociateContext))}};
-  platform::RegisterModule("IMM32.DLL", exports, 1);
+  platform::RegisterModule("IMM32.DLL", exports, withExport ? 1 : 0);
 }
 
 TEST(SaverRun, InputContextDetachedAndRestored) {
-  HostScenario s(false, ShortRun());
-  immCalls.clear();
-  immPrevious = reinterpret_cast<HIMC>(0x5150);
-  RegisterStandInImm();
-  s.sim().keyDown(s.at(500), 'A');
-  EXPECT_EQ(s.run("/s"), 0);
-  ASSERT_EQ(immCalls.size(), 2u);
-  EXPECT_EQ(immCalls[0].window, s.window());
-  EXPECT_EQ(immCalls[0].context, nullptr);
-  EXPECT_EQ(immCalls[1].window, s.window());
-  EXPECT_EQ(immCalls[1].context, immPrevious);
-  EXPECT_EQ(platform::ModuleLoadCount("IMM32.DLL"), 0);  // looked up, never loaded
-}
-
-TEST(SaverRun, NoPreviousInputContextNoRestore) {
-  HostScenario s(false, ShortRun());
-  immCalls.clear();
-  immPrevious = nullptr;
-  RegisterStandInImm();
-  s.sim().keyDown(s.at(500), 'A');
-  EXPECT_EQ(s.run("/s"), 0);
-  EXPECT_EQ(immCalls.size(), 1u);
+  const HIMC kContext = reinterpret_cast<HIMC>(0x5150);
+  struct Case {
+    const char* what;
+    bool withExport;
+    HIMC previous;
+    size_t calls;  // detach, then restore
+  };
+  const Case cases[] = {
+      {"a previous context", true, kContext, 2},
+      {"no previous context: no restore", true, nullptr, 1},
+      {"no ImmAssociateContext export", false, kContext, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostScenario s(false, ShortRun());
+    immCalls.clear();
+    immPrevious = c.previous;
+    RegisterStandInImm(c.withExport);
+    s.sim().keyDown(s.at(500), 'A');
+    EXPECT_EQ(s.run("/s"), 0);
+    ASSERT_EQ(immCalls.size(), c.calls);
+    if (c.calls >= 1) {
+      EXPECT_EQ(immCalls[0].window, s.window());
+      EXPECT_EQ(immCalls[0].context, nullptr);
+    }
+    if (c.calls == 2) {
+      EXPECT_EQ(immCalls[1].window, s.window());
+      EXPECT_EQ(immCalls[1].context, kContext);
+    }
+    EXPECT_EQ(platform::ModuleLoadCount("IMM32.DLL"), 0);  // looked up, never loaded
+  }
 }
 
 TEST(SaverRun, NoAutoPlayQuestionOutsideThe9xFamily) {
