@@ -51,6 +51,7 @@ int SequenceLength(const unsigned char* p) {
 
 namespace platform {
 
+// Rebuilds the command line: argv[0] quoted, then each argument after one space.
 void SetCommandLineFromArgs(int argc, char** argv) {
   std::string line = "\"";
   if (argc > 0 && argv[0]) line += argv[0];

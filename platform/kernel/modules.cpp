@@ -64,6 +64,7 @@ HMODULE HandleForSlot(size_t slot) {
 
 namespace platform {
 
+// Adds a stand-in (or replaces its exports); the same handle for the same name.
 HMODULE RegisterModule(const char* name, const ModuleExport* exports, int count) {
   if (!name) return nullptr;
   Module* existing = FindByName(name);
@@ -75,8 +76,10 @@ HMODULE RegisterModule(const char* name, const ModuleExport* exports, int count)
   return existing->handle;
 }
 
+// Empties the table, as on Linux.
 void UnregisterAllModules() { Modules().clear(); }
 
+// LoadLibraryA minus FreeLibrary so far; 0 for an unknown name.
 int ModuleLoadCount(const char* name) {
   Module* m = FindByName(name);
   return m ? m->loadCount : 0;

@@ -69,6 +69,7 @@ bool KeyExists(const std::string& path) {
 
 namespace platform {
 
+// Stores a value under a key of HKEY_CURRENT_USER (the prefix "HKEY_CURRENT_USER\" is optional).
 void SetRegistryValue(const char* key, const char* name, const void* data, DWORD size) {
   std::string path = Lower(key);
   const std::string prefix = "hkey_current_user";
@@ -77,6 +78,7 @@ void SetRegistryValue(const char* key, const char* name, const void* data, DWORD
   TheStore().keys[JoinPath("", path.c_str())][Lower(name)].assign(bytes, bytes + size);
 }
 
+// Empties the store and closes every key.
 void ClearRegistry() { TheStore() = Store(); }
 
 }  // namespace platform

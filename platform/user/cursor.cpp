@@ -28,6 +28,7 @@ using namespace platform;
 using namespace platform::user;
 
 namespace platform {
+// The ShowCursor count: 0 at the start, the cursor shows while it is >= 0.
 int CursorDisplayCount() { return TheState().cursorCount; }
 }  // namespace platform
 

@@ -161,6 +161,7 @@ using namespace platform::user;
 
 namespace platform {
 
+// Forgets every window, class, timer and message, without sending anything.
 void ResetUserState() { TheState() = State(); }
 
 // Calls the window's procedure now; 0 for a window that is not ours.
@@ -170,13 +171,16 @@ LRESULT DeliverMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   return w->proc(window, message, wParam, lParam);
 }
 
+// True for a window of ours that has not been destroyed.
 bool IsOwnWindow(HWND window) { return Find(window) != nullptr; }
 
+// The procedure messages to this window go to; null for other windows.
 WNDPROC WindowProcOf(HWND window) {
   Window* w = Find(window);
   return w ? w->proc : nullptr;
 }
 
+// Replaces the window's procedure (subclassing).
 void SetWindowProc(HWND window, WNDPROC proc) {
   if (Window* w = Find(window)) w->proc = proc;
 }

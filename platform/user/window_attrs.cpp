@@ -141,6 +141,7 @@ HWND SetFocus(HWND window) {
   return old;
 }
 
+// The window that receives keyboard input, or null.
 HWND GetFocus() { return TheState().focus; }
 
 // Mouse input goes to this window until released; returns the previous capture.
@@ -162,6 +163,7 @@ BOOL ReleaseCapture() {
   return TRUE;
 }
 
+// The window that has the mouse capture, or null.
 HWND GetCapture() { return TheState().capture; }
 
 // Sends WM_ENABLE on a change; nonzero when the window was disabled before.
@@ -181,6 +183,7 @@ BOOL EnableWindow(HWND window, BOOL enable) {
   return wasDisabled;
 }
 
+// TRUE for a window of ours without WS_DISABLED.
 BOOL IsWindowEnabled(HWND window) {
   Window* w = Find(window);
   return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;

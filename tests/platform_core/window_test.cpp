@@ -306,3 +306,34 @@ TEST(Windows, PopupsReportTheirOwnerAsParent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Windows, LongsEnablingAndShowing) {
+  core_test::Fresh();
+  HWND top = core_test::MakeWindow(WS_POPUP, 0, 0, 50, 50);
+  HWND child = CreateWindowExA(0, "Recorder", "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, top,
+                               reinterpret_cast<HMENU>(intptr_t{1001}), nullptr, nullptr);
+  EXPECT_EQ(1001, GetWindowLongPtrA(child, GWL_ID)) << "a child's menu argument is its id";
+  EXPECT_EQ(0, SetWindowLongPtrA(child, GWLP_USERDATA, 77));
+  EXPECT_EQ(77, SetWindowLongPtrA(child, GWLP_USERDATA, 78));
+  EXPECT_EQ(78, GetWindowLongPtrA(child, GWLP_USERDATA));
+  SetWindowLongPtrA(top, DWLP_MSGRESULT, 5);
+  EXPECT_EQ(5, GetWindowLongPtrA(top, DWLP_MSGRESULT));
+  EXPECT_TRUE(GetWindowLongPtrA(child, GWL_STYLE) & WS_CHILD);
+
+  EXPECT_FALSE(IsWindowVisible(child)) << "its parent is hidden";
+  EXPECT_FALSE(ShowWindow(top, SW_SHOW)) << "it was hidden";
+  EXPECT_TRUE(IsWindowVisible(child));
+  EXPECT_TRUE(ShowWindow(top, SW_SHOW));
+  EXPECT_EQ(1u, TheRecorder().messagesOf(top, {WM_SHOWWINDOW}).size()) << "only a change is told";
+
+  SetFocus(child);
+  EXPECT_FALSE(EnableWindow(child, FALSE)) << "it was enabled";
+  EXPECT_FALSE(IsWindowEnabled(child));
+  EXPECT_EQ(nullptr, GetFocus()) << "a disabled window loses the focus";
+  EXPECT_TRUE(EnableWindow(child, TRUE)) << "it was disabled";
+  EXPECT_EQ((std::vector<UINT>{WM_ENABLE, WM_ENABLE}), TheRecorder().messagesOf(child, {WM_ENABLE}));
+}
+
+}  // namespace
