@@ -13,9 +13,10 @@
 namespace platform::gdi {
 namespace {
 
+// Never destroyed, so that DCs of windows alive at exit stay reachable.
 std::unordered_map<HWND, Dc*>& WindowDcs() {
-  static std::unordered_map<HWND, Dc*> dcs;
-  return dcs;
+  static auto* dcs = new std::unordered_map<HWND, Dc*>;
+  return *dcs;
 }
 
 Dc* screenDc = nullptr;

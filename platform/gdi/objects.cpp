@@ -16,9 +16,10 @@ void ForgetAllWindowDcs();  // dc.cpp
 
 namespace {
 
+// Never destroyed, so that objects alive at exit stay reachable.
 std::unordered_set<Object*>& Live() {
-  static std::unordered_set<Object*> live;
-  return live;
+  static auto* live = new std::unordered_set<Object*>;
+  return *live;
 }
 
 struct StockObjects {
