@@ -58,8 +58,8 @@ Bitmap* NewDib(const BITMAPINFO& info, const DibLayout& layout) {
   b->bottomUp = layout.bottomUp;
   b->dibSection = true;
   if (layout.bitsPerPixel <= 8) {
-    const auto* table = reinterpret_cast<const RGBQUAD*>(
-        reinterpret_cast<const uint8_t*>(&info) + info.bmiHeader.biSize);
+    const auto* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(&info) +
+                                                         info.bmiHeader.biSize);
     b->colors.assign(table, table + layout.colorCount);
   }
   b->storage.assign(layout.imageBytes, 0);
@@ -86,7 +86,8 @@ void ConvertInto(const Bitmap& dib, Bitmap& device) {
   std::vector<uint32_t> row(size_t(dib.width));
   for (int y = 0; y < dib.height; ++y) {
     ReadRow(dib, 0, y, dib.width, row.data());
-    for (uint32_t& v : row) v = dib.bitsPerPixel <= 8 ? table[v & 0xFF] : NativeOf(device, ColorRefOf(v));
+    for (uint32_t& v : row)
+      v = dib.bitsPerPixel <= 8 ? table[v & 0xFF] : NativeOf(device, ColorRefOf(v));
     WriteRow(device, 0, y, dib.width, row.data(), Rop::Copy);
   }
 }
@@ -96,7 +97,8 @@ const BITMAPINFO* FindBitmapResource(HINSTANCE instance, LPCSTR name, DibLayout*
   if (!resource) return nullptr;
   const DWORD size = SizeofResource(instance, resource);
   const auto* info = static_cast<const BITMAPINFO*>(LockResource(LoadResource(instance, resource)));
-  if (!info || size < sizeof(BITMAPINFOHEADER) || !ReadLayout(info->bmiHeader, layout)) return nullptr;
+  if (!info || size < sizeof(BITMAPINFOHEADER) || !ReadLayout(info->bmiHeader, layout))
+    return nullptr;
   if (layout->headerBytes + layout->imageBytes > size) return nullptr;
   return info;
 }
@@ -106,10 +108,10 @@ const BITMAPINFO* FindBitmapResource(HINSTANCE instance, LPCSTR name, DibLayout*
 
 using namespace platform::gdi;
 
-// A device bitmap of 1, 8 or 32 bits from rows padded to 16 bits (or zeros);
-// a zero size gives a 1x1 monochrome bitmap.
+// A 1, 8 or 32-bit device bitmap from 16-bit padded rows; zero size: 1x1 mono.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits) {
-  if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide || planes != 1) return nullptr;
+  if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide || planes != 1)
+    return nullptr;
   if (bitCount != 1 && bitCount != 8 && bitCount != 32) return nullptr;
   if (width == 0 || height == 0) return Publish(NewDeviceBitmap(1, 1, 1));
   Bitmap* b = NewDeviceBitmap(width, height, int(bitCount));
@@ -117,8 +119,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const vo
   return Publish(b);
 }
 
-// Same format as the DC: monochrome for a memory DC holding a monochrome
-// bitmap, the display's colour format otherwise.
+// The DC's format: mono for a memory DC holding a mono bitmap, else the display's.
 HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height) {
   Dc* dc = DcFrom(handle);
   if (!dc || width < 0 || height < 0 || width > kMaxSide || height > kMaxSide) return nullptr;
@@ -127,8 +128,7 @@ HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height) {
   return Publish(NewDeviceBitmap(width, height, mono ? 1 : DeviceColorBits()));
 }
 
-// A DIB of 1, 4, 8, 24 or 32 bits (BI_RGB) with its colour table; *bits gets
-// its pixel memory in the header's row layout.  No file mappings.
+// A 1, 4, 8, 24 or 32-bit BI_RGB DIB; *bits gets its memory in the header's row order.
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD) {
   if (bits) *bits = nullptr;

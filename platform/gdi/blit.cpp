@@ -57,9 +57,15 @@ class Converter {
   void map(uint32_t* out, int n) const {
     switch (mode_) {
       case Mode::Black: std::fill(out, out + n, black_); break;
-      case Mode::Table: for (int i = 0; i < n; ++i) out[i] = table_[out[i] & 0xFF]; break;
-      case Mode::RgbToMono: for (int i = 0; i < n; ++i) out[i] = out[i] == key_ ? 1 : 0; break;
-      case Mode::RgbToIndex: for (int i = 0; i < n; ++i) out[i] = Nearest(out[i]); break;
+      case Mode::Table:
+        for (int i = 0; i < n; ++i) out[i] = table_[out[i] & 0xFF];
+        break;
+      case Mode::RgbToMono:
+        for (int i = 0; i < n; ++i) out[i] = out[i] == key_ ? 1 : 0;
+        break;
+      case Mode::RgbToIndex:
+        for (int i = 0; i < n; ++i) out[i] = Nearest(out[i]);
+        break;
       default: break;
     }
   }
@@ -169,8 +175,10 @@ void Footprint(const Axis& axis, int d, int limit, int* lo, int* hi) {
 
 Axis MakeAxis(int destStart, int destSize, int srcStart, int srcSize) {
   Axis axis{destStart, destSize, srcStart, srcSize, false};
-  if (axis.destSize < 0) axis.destStart += axis.destSize, axis.destSize = -axis.destSize, axis.flip = !axis.flip;
-  if (axis.srcSize < 0) axis.srcStart += axis.srcSize, axis.srcSize = -axis.srcSize, axis.flip = !axis.flip;
+  if (axis.destSize < 0)
+    axis.destStart += axis.destSize, axis.destSize = -axis.destSize, axis.flip = !axis.flip;
+  if (axis.srcSize < 0)
+    axis.srcStart += axis.srcSize, axis.srcSize = -axis.srcSize, axis.flip = !axis.flip;
   return axis;
 }
 
@@ -255,8 +263,7 @@ bool Folds(const Dc& src, const Dc& dst) {
 
 using namespace platform::gdi;
 
-// Exact SRCCOPY, SRCAND, SRCPAINT, SRCINVERT, BLACKNESS, WHITENESS, PATCOPY;
-// clipped to both the source and the destination.
+// Exact SRCCOPY, SRCAND, SRCPAINT, SRCINVERT, BLACKNESS, WHITENESS, PATCOPY; clips to both DCs.
 BOOL BitBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, int srcX, int srcY,
             DWORD rop) {
   Dc* dst = DcFrom(dstHandle);
@@ -286,8 +293,7 @@ BOOL BitBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, i
   return TRUE;
 }
 
-// Nearest-pixel scaling (negative sizes mirror), clipped to both bitmaps; a
-// monochrome source shrinks by the DC's stretching mode.
+// Nearest-pixel scaling that mirrors on negative sizes and clips to both DCs.
 BOOL StretchBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, int srcX,
                 int srcY, int srcWidth, int srcHeight, DWORD rop) {
   if (width == srcWidth && height == srcHeight && width > 0 && height > 0)

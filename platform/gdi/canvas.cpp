@@ -33,8 +33,7 @@ Bitmap& PrepareScratch(int width, int height) {
   return s;
 }
 
-void Present(const Dc& dc, int x, int y, const uint8_t* pixels, int stride, int width,
-             int height) {
+void Present(const Dc& dc, int x, int y, const uint8_t* pixels, int stride, int width, int height) {
   SyncDisplayPalette();
   PixelSpan span;
   span.pixels = pixels;
@@ -73,8 +72,8 @@ Canvas::Canvas(Dc& dc, const RECT& bounds) : dc_(dc), area_(bounds) {
 
 Canvas::~Canvas() {
   if (!target_ || dc_.memory) return;
-  Present(dc_, area_.left, area_.top, target_->storage.data(), target_->strideBytes,
-          target_->width, target_->height);
+  Present(dc_, area_.left, area_.top, target_->storage.data(), target_->strideBytes, target_->width,
+          target_->height);
 }
 
 void Canvas::fillSpan(int y, int left, int right, uint32_t value) {

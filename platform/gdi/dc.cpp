@@ -56,7 +56,8 @@ namespace {
 // the question is a round trip to the server.
 void RefreshClientRect(Dc& dc) {
   RECT client = EmptyRect();
-  if (!CurrentBackend().clientRect(reinterpret_cast<NativeId>(dc.window), &client)) client = EmptyRect();
+  if (!CurrentBackend().clientRect(reinterpret_cast<NativeId>(dc.window), &client))
+    client = EmptyRect();
   dc.client = client;
 }
 
@@ -75,8 +76,7 @@ using namespace platform::gdi;
 
 namespace platform {
 
-// The window's one DC, made on first use and measured again at every call;
-// null is the screen DC.
+// The window's one DC, made on first use (null: the screen DC).
 HDC WindowDc(HWND window) {
   if (!window) {
     if (!screenDc) screenDc = NewDc(false, nullptr), screenDc->stock = true;

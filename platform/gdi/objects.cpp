@@ -193,7 +193,11 @@ int GetObjectA(HGDIOBJ handle, int size, LPVOID buffer) {
   if (!buffer) return sizeof(BITMAP);
   if (size < int(sizeof(BITMAP))) return 0;
   auto* bitmap = static_cast<Bitmap*>(object);
-  BITMAP info = {0, bitmap->width, bitmap->height, bitmap->strideBytes, 1,
+  BITMAP info = {0,
+                 bitmap->width,
+                 bitmap->height,
+                 bitmap->strideBytes,
+                 1,
                  WORD(bitmap->bitsPerPixel),
                  bitmap->dibSection ? bitmap->storage.data() : nullptr};
   *static_cast<BITMAP*>(buffer) = info;

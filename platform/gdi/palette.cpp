@@ -80,8 +80,7 @@ HPALETTE SelectPalette(HDC dcHandle, HPALETTE handle, BOOL) {
   return reinterpret_cast<HPALETTE>(previous);
 }
 
-// On an 8-bit display loads the DC's palette into the system palette and
-// returns the entries mapped; GDI_ERROR when the display refuses it.
+// 8-bit display: the entries mapped into the system palette, or GDI_ERROR.
 UINT RealizePalette(HDC dcHandle) {
   Dc* dc = DcFrom(dcHandle);
   if (!dc) return GDI_ERROR;
@@ -96,6 +95,5 @@ UINT RealizePalette(HDC dcHandle) {
   return UINT(mapped);
 }
 
-// The client keeps no window pixels to remap; the display's own pixels
-// follow the new palette.  TRUE for a valid DC.
+// TRUE for a valid DC: no window pixels are kept here, the display's follow the palette.
 BOOL UpdateColors(HDC dcHandle) { return DcFrom(dcHandle) ? TRUE : FALSE; }

@@ -94,7 +94,8 @@ void SyncDisplayPalette() {
   if (paletteShownBy == &display || display.bitsPerPixel() != 8) return;
   PALETTEENTRY entries[256];
   for (int i = 0; i < 256; ++i)
-    entries[i] = {BYTE(systemPalette[i] >> 16), BYTE(systemPalette[i] >> 8), BYTE(systemPalette[i]), 0};
+    entries[i] = {BYTE(systemPalette[i] >> 16), BYTE(systemPalette[i] >> 8), BYTE(systemPalette[i]),
+                  0};
   if (display.setSystemPalette(entries, 256)) paletteShownBy = &display;
 }
 

@@ -100,7 +100,7 @@ class Canvas {
   int toY(int y) const { return y + dy_; }
 
   void fillSpan(int y, int left, int right, uint32_t value);  // clipped to area()
-  void plot(int x, int y, uint32_t value);                   // clipped to area()
+  void plot(int x, int y, uint32_t value);                    // clipped to area()
 
  private:
   Dc& dc_;

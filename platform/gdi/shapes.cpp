@@ -168,7 +168,8 @@ void BlendCoverage(Dc& dc, int x, int y, const uint8_t* coverage, int width, int
                    int strideBytes, COLORREF color, const RECT& clip) {
   RECT bounds = {x, y, x + width, y + height};
   if (!coverage || !Intersect(bounds, clip)) return;
-  DrawClipped(dc, bounds, [&](Canvas& canvas) { BlendMask(canvas, x, y, coverage, strideBytes, color); });
+  DrawClipped(dc, bounds,
+              [&](Canvas& canvas) { BlendMask(canvas, x, y, coverage, strideBytes, color); });
 }
 
 }  // namespace platform::gdi
@@ -184,8 +185,7 @@ int FillRect(HDC handle, LPCRECT rect, HBRUSH brushHandle) {
   return 1;
 }
 
-// The pen's 1-pixel frame lies inside the box; right and bottom are excluded.
-// Without a pen the filled box is one pixel smaller each way, as documented.
+// The pen's frame lies inside the box; right and bottom are excluded.
 BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
   Dc* dc = DcFrom(handle);
   if (!dc) return FALSE;
@@ -194,8 +194,7 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
   return TRUE;
 }
 
-// Closes itself, fills by the DC's fill mode with the brush, then draws the
-// outline with the pen.
+// Closes itself, fills by the DC's fill mode, then outlines with the pen.
 BOOL Polygon(HDC handle, const POINT* points, int count) {
   Dc* dc = DcFrom(handle);
   if (!dc || !points || count < 2) return FALSE;
@@ -204,8 +203,7 @@ BOOL Polygon(HDC handle, const POINT* points, int count) {
   return TRUE;
 }
 
-// A memory DC's pixel.  A window DC keeps no pixels: the read flushes the
-// output to the display and returns CLR_INVALID, with no round trip.
+// A memory DC's pixel; on a window DC, a flush and CLR_INVALID (no pixels kept).
 COLORREF GetPixel(HDC handle, int x, int y) {
   Dc* dc = DcFrom(handle);
   if (!dc) return CLR_INVALID;
@@ -218,8 +216,7 @@ COLORREF GetPixel(HDC handle, int x, int y) {
   return ColorRefOf(RgbOfNative(b, ReadPixel(b, x, y)));
 }
 
-// Sets one pixel to the nearest colour the DC can show; that colour, or
-// CLR_INVALID outside the DC.
+// The nearest colour the DC could set, or CLR_INVALID outside it.
 COLORREF SetPixel(HDC handle, int x, int y, COLORREF color) {
   Dc* dc = DcFrom(handle);
   if (!dc) return CLR_INVALID;

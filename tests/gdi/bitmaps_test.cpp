@@ -73,7 +73,8 @@ struct PackedDib {
     HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(id), RT_BITMAP);
     header = static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(nullptr, found)));
     if (!header) return;
-    colors = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(header) + header->biSize);
+    colors =
+        reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(header) + header->biSize);
     const int count = header->biClrUsed ? int(header->biClrUsed) : 1 << header->biBitCount;
     pixels = reinterpret_cast<const uint8_t*>(colors + count);
   }

@@ -73,13 +73,14 @@ inline COLORREF MonoSentinelAt(int x) { return x % 4 < 2 ? kWhite : kBlack; }
 // A test name made of a case's description: its letters and digits.
 inline std::string NameOf(const char* what) {
   std::string name;
-  for (const char* p = what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  for (const char* p = what; *p; ++p)
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
 }
-#define GDI_CASE_NAMES(Case, field)                                                      \
-  inline void PrintTo(const Case& c, std::ostream* os) { *os << c.field; }              \
-  inline std::string CaseName(const ::testing::TestParamInfo<Case>& info) {              \
-    return NameOf(info.param.field);                                                     \
+#define GDI_CASE_NAMES(Case, field)                                         \
+  inline void PrintTo(const Case& c, std::ostream* os) { *os << c.field; }  \
+  inline std::string CaseName(const ::testing::TestParamInfo<Case>& info) { \
+    return NameOf(info.param.field);                                        \
   }
 
 // Every test starts from a fresh layer on a headless display.

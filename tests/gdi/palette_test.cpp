@@ -59,7 +59,8 @@ TEST_F(PaletteDisplayTest, RealizeBuildsTheSystemPaletteAroundTheStaticColours) 
   EXPECT_TRUE(Same(system[255], {255, 255, 255, 0}));
   EXPECT_TRUE(Same(system[10], {200, 10, 10, 0}));
   EXPECT_TRUE(Same(system[11], {10, 200, 10, 0})) << "black shares the static entry";
-  EXPECT_EQ(SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE), palette);
+  EXPECT_EQ(SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE),
+            palette);
   EXPECT_TRUE(DeleteObject(palette));
 }
 
@@ -113,7 +114,8 @@ PALETTEENTRY Nearest(const std::vector<PALETTEENTRY>& system, COLORREF c) {
   for (int i = 0; i < 256; ++i) {
     const int dr = system[i].peRed - GetRValue(c), dg = system[i].peGreen - GetGValue(c),
               db = system[i].peBlue - GetBValue(c);
-    if (dr * dr + dg * dg + db * db < bestDistance) best = i, bestDistance = dr * dr + dg * dg + db * db;
+    if (dr * dr + dg * dg + db * db < bestDistance)
+      best = i, bestDistance = dr * dr + dg * dg + db * db;
   }
   return system[best];
 }
@@ -124,11 +126,13 @@ TEST_F(PaletteDisplayTest, LoadBitmapMapsEachColourToItsNearestEntry) {
   RealizePalette(ScreenDc());
   const std::vector<PALETTEENTRY> system = headless::Current().systemPalette();
   HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(kFaceId), RT_BITMAP);
-  const auto* header = static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(nullptr, found)));
+  const auto* header =
+      static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(nullptr, found)));
   ASSERT_NE(header, nullptr);
   ASSERT_EQ(header->biBitCount, 8);
   const auto* colors = reinterpret_cast<const RGBQUAD*>(header + 1);
-  const auto* pixels = reinterpret_cast<const uint8_t*>(colors + (header->biClrUsed ? header->biClrUsed : 256));
+  const auto* pixels =
+      reinterpret_cast<const uint8_t*>(colors + (header->biClrUsed ? header->biClrUsed : 256));
   const int stride = (header->biWidth + 3) / 4 * 4;
 
   Surface face(LoadBitmapA(nullptr, MAKEINTRESOURCEA(kFaceId)));
@@ -148,7 +152,7 @@ TEST_F(PaletteDisplayTest, DibSectionBlitsTranslateThroughItsColourTable) {
     RGBQUAD colors[2];
   } dib = {};
   dib.header = {sizeof(BITMAPINFOHEADER), 2, -1, 1, 8, BI_RGB, 0, 0, 0, 2, 0};
-  dib.colors[0] = {0, 0, 254, 0};  // near red
+  dib.colors[0] = {0, 0, 254, 0};      // near red
   dib.colors[1] = {250, 250, 250, 0};  // near white
   void* bits = nullptr;
   Surface section(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&dib), DIB_RGB_COLORS,

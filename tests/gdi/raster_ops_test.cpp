@@ -13,8 +13,8 @@ enum Format { Colour, Mono };
 struct RopCase {
   const char* name;
   Format src, dst;
-  COLORREF srcPixel;   // the source's one pixel
-  COLORREF dstPixel;   // the destination's centre before the blit
+  COLORREF srcPixel;  // the source's one pixel
+  COLORREF dstPixel;  // the destination's centre before the blit
   DWORD rop;
   COLORREF dstText, dstBk;  // the destination DC's colours (mono to colour)
   COLORREF srcBk;           // the source DC's background (colour to mono)
@@ -31,8 +31,8 @@ const RopCase kCases[] = {
      kWhite, RGB(0x30, 0x0F, 0x0F)},
     {"or", Colour, Colour, RGB(0x3C, 0x00, 0x0F), RGB(0xF0, 0x0F, 0x10), SRCPAINT, kBlack, kWhite,
      kWhite, RGB(0xFC, 0x0F, 0x1F)},
-    {"xor", Colour, Colour, RGB(0xFF, 0x0F, 0x00), RGB(0x0F, 0x0F, 0x0F), SRCINVERT, kBlack,
-     kWhite, kWhite, RGB(0xF0, 0x00, 0x0F)},
+    {"xor", Colour, Colour, RGB(0xFF, 0x0F, 0x00), RGB(0x0F, 0x0F, 0x0F), SRCINVERT, kBlack, kWhite,
+     kWhite, RGB(0xF0, 0x00, 0x0F)},
     {"blackness ignores the source", Colour, Colour, kWhite, kRed, BLACKNESS, kBlack, kWhite,
      kWhite, kBlack},
     {"whiteness ignores the source", Colour, Colour, kBlack, kRed, WHITENESS, kBlack, kWhite,
@@ -46,8 +46,8 @@ const RopCase kCases[] = {
      kWhite, kWhite, RGB(0x40, 0x80, 0xC0)},
     {"black mask bit blackens it", Mono, Colour, kBlack, RGB(0x40, 0x80, 0xC0), SRCAND, kBlack,
      kWhite, kWhite, kBlack},
-    {"mono 1 ORs the background colour in", Mono, Colour, kWhite, RGB(0x40, 0, 0), SRCPAINT,
-     kBlack, RGB(0, 0, 0x11), kWhite, RGB(0x40, 0, 0x11)},
+    {"mono 1 ORs the background colour in", Mono, Colour, kWhite, RGB(0x40, 0, 0), SRCPAINT, kBlack,
+     RGB(0, 0, 0x11), kWhite, RGB(0x40, 0, 0x11)},
     // Colour to mono: the source's background colour becomes 1, any other 0.
     {"background colour becomes white", Colour, Mono, RGB(1, 2, 3), kBlack, SRCCOPY, kBlack, kWhite,
      RGB(1, 2, 3), kWhite},

@@ -31,7 +31,9 @@ class Tools {
   HGDIOBJ oldPen_, oldBrush_;
 };
 
-bool Inside(int x, int y, RECT r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+bool Inside(int x, int y, RECT r) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 
 TEST_F(GdiTest, FillRectLeavesTheRightAndBottomEdgesOut) {
   Surface s(ColourBitmap(6, 5));
@@ -43,7 +45,8 @@ TEST_F(GdiTest, FillRectLeavesTheRightAndBottomEdgesOut) {
   FillRect(s.dc(), &inverted, brush);
   DeleteObject(brush);
   for (int y = 0; y < 5; ++y)
-    for (int x = 0; x < 6; ++x) EXPECT_EQ(s.at(x, y), Inside(x, y, r) ? kFill : kSentinel) << x << "," << y;
+    for (int x = 0; x < 6; ++x)
+      EXPECT_EQ(s.at(x, y), Inside(x, y, r) ? kFill : kSentinel) << x << "," << y;
 }
 
 TEST_F(GdiTest, RectangleDrawsItsPenInsideTheBox) {
@@ -136,7 +139,8 @@ TEST_P(SharedEdge, TwoPolygonsLeaveNoGap) {
       if (first < 0) first = x;
       last = x;
     }
-    for (int x = first; first >= 0 && x <= last; ++x) EXPECT_NE(s.at(x, y), kSentinel) << x << "," << y;
+    for (int x = first; first >= 0 && x <= last; ++x)
+      EXPECT_NE(s.at(x, y), kSentinel) << x << "," << y;
     EXPECT_LE(changes, 1) << "row " << y;
   }
 }
