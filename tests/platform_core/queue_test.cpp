@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "recorder.h"
 
@@ -215,6 +216,59 @@ TEST(Messages, RegisteredNumbersAndCharacterTranslation) {
   EXPECT_EQ(static_cast<UINT>(WM_CHAR), msg.message);
   EXPECT_EQ(static_cast<WPARAM>('q'), msg.wParam);
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "an arrow key makes no WM_CHAR";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Simulator, ScriptedInputArrivesAtItsTickAsTheRightMessage) {
+  struct Case {
+    const char* what;
+    std::function<void(headless::Simulator&, DWORD)> script;
+    std::vector<UINT> expected;
+    WPARAM firstWParam;
+  } cases[] = {
+      {"key", [](headless::Simulator& s, DWORD t) { s.keyDown(t, 'X'); }, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}, 'X'},
+      {"alt key", [](headless::Simulator& s, DWORD t) { s.press(t, VK_MENU); s.keyDown(t + 1, 'X'); },
+       {WM_KEYDOWN, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP}, VK_MENU},
+      {"left click", [](headless::Simulator& s, DWORD t) { s.click(t, 10, 10); }, {WM_LBUTTONDOWN, WM_LBUTTONUP}, MK_LBUTTON},
+      {"right click", [](headless::Simulator& s, DWORD t) { s.click(t, 10, 10, 3); }, {WM_RBUTTONDOWN, WM_RBUTTONUP}, MK_RBUTTON},
+      {"wheel", [](headless::Simulator& s, DWORD t) { s.click(t, 10, 10, 5); }, {WM_MOUSEWHEEL}, MAKEWPARAM(0, -WHEEL_DELTA)},
+      {"focus loss", [](headless::Simulator& s, DWORD t) { s.focusLost(t); }, {WM_ACTIVATEAPP}, FALSE},
+      {"resume", [](headless::Simulator& s, DWORD t) { s.powerResume(t); }, {WM_POWERBROADCAST}, PBT_APMRESUMEAUTOMATIC},
+  };
+  const std::vector<UINT> inputs = {WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR,
+                                    WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEWHEEL,
+                                    WM_ACTIVATEAPP, WM_POWERBROADCAST};
+  for (const Case& c : cases) {
+    headless::Simulator& sim = Fresh();
+    HWND w = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    SetForegroundWindow(w);
+    ValidateRect(w, nullptr);
+    DWORD at = sim.now() + 1000;
+    DWORD firstSeen = 0;
+    TheRecorder().handlers[c.expected[0]] = [&](HWND self, WPARAM wp, LPARAM lp) {
+      if (!firstSeen) firstSeen = sim.now();
+      return DefWindowProcA(self, c.expected[0], wp, lp);
+    };
+    c.script(sim, at);
+    SetTimer(w, 1, 2000, nullptr);  // something to wait for after the script
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0 && msg.message != WM_TIMER) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    EXPECT_EQ(c.expected, TheRecorder().messagesOf(w, inputs)) << c.what;
+    ASSERT_FALSE(TheRecorder().log.empty());
+    EXPECT_EQ(at, firstSeen) << c.what << ": the clock jumped to the event";
+    for (const core_test::Received& r : TheRecorder().log) {
+      if (r.message == c.expected[0]) {
+        EXPECT_EQ(c.firstWParam, r.wParam) << c.what;
+        break;
+      }
+    }
+  }
 }
 
 }  // namespace
