@@ -215,3 +215,26 @@ TEST(FaultGuard, CatchesARaisedSignalAndLeavesOthersAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Clock, LocalTimeAdvancesWithTheVirtualClock) {
+  headless::Config config;
+  config.localTime = SYSTEMTIME{2026, 12, 4, 31, 23, 59, 59, 500};  // a Thursday
+  headless::Simulator& sim = headless::Install(config);
+  SYSTEMTIME t{};
+  GetLocalTime(&t);
+  EXPECT_EQ(59, t.wSecond);
+  EXPECT_EQ(500, t.wMilliseconds);
+  sim.advance(600);
+  GetLocalTime(&t);
+  EXPECT_EQ((std::vector<WORD>{2027, 1, 5, 1, 0, 0, 0, 100}),
+            (std::vector<WORD>{t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond,
+                               t.wMilliseconds}))
+      << "over midnight into a new year, on a Friday";
+  DWORD before = GetTickCount();
+  Sleep(250);
+  EXPECT_EQ(before + 250, GetTickCount()) << "Sleep moves the virtual clock";
+}
+
+}  // namespace

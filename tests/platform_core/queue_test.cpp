@@ -272,3 +272,22 @@ TEST(Simulator, ScriptedInputArrivesAtItsTickAsTheRightMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Timers, KeepTheirPeriodAcrossTheTickCountWrap) {
+  headless::Config config;
+  config.startTick = 0xFFFFFFFFu - 50;
+  headless::Simulator& sim = Fresh(config);
+  HWND w = MakeWindow(WS_POPUP, 0, 0, 10, 10);
+  SetTimer(w, 1, 40, nullptr);
+  std::vector<DWORD> ticks;
+  MSG msg;
+  while (ticks.size() < 3 && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_TIMER) ticks.push_back(GetTickCount());
+  }
+  EXPECT_EQ((std::vector<DWORD>{0xFFFFFFFFu - 10, 29, 69}), ticks);
+  EXPECT_EQ(69u, sim.now());
+}
+
+}  // namespace
