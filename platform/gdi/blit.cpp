@@ -121,16 +121,27 @@ void FillConstant(Canvas& canvas, uint32_t value) {
   for (int y = a.top; y < a.bottom; ++y) canvas.fillSpan(y, a.left, a.right, value);
 }
 
-void CopyRows(Canvas& canvas, const Dc& src, const Dc& dst, int offsetX, int offsetY, Rop rop) {
-  Bitmap& target = canvas.target();
-  const Converter converter(src, dst, target);
-  const RECT& a = canvas.area();
+void CopyChunk(Canvas& canvas, const Converter& converter, const Bitmap* source, int x, int y,
+               int n, int offsetX, int offsetY, Rop rop) {
   uint32_t buffer[512];
-  for (int y = a.top; y < a.bottom; ++y) {
-    for (int x = a.left; x < a.right; x += 512) {
+  converter.convert(source, x + offsetX, y + offsetY, n, buffer);
+  WriteRow(canvas.target(), canvas.toX(x), canvas.toY(y), n, buffer, rop);
+}
+
+// Rows, and chunks of 512 pixels within a row, go in the order that reads
+// every source pixel before it is overwritten when a bitmap blits onto itself.
+void CopyRows(Canvas& canvas, const Dc& src, const Dc& dst, int offsetX, int offsetY, Rop rop) {
+  const Converter converter(src, dst, canvas.target());
+  const RECT& a = canvas.area();
+  const bool self = src.memory && src.bitmap == &canvas.target();
+  const bool upwards = self && offsetY < 0, leftwards = self && offsetY == 0 && offsetX < 0;
+  const int chunks = (a.right - a.left + 511) / 512;
+  for (int row = 0; row < a.bottom - a.top; ++row) {
+    const int y = upwards ? a.bottom - 1 - row : a.top + row;
+    for (int chunk = 0; chunk < chunks; ++chunk) {
+      const int x = a.left + 512 * (leftwards ? chunks - 1 - chunk : chunk);
       const int n = std::min(512, int(a.right) - x);
-      converter.convert(src.bitmap, x + offsetX, y + offsetY, n, buffer);
-      WriteRow(target, canvas.toX(x), canvas.toY(y), n, buffer, rop);
+      CopyChunk(canvas, converter, src.bitmap, x, y, n, offsetX, offsetY, rop);
     }
   }
 }

@@ -167,7 +167,7 @@ TEST_P(StretchMode, ShrinkingAMonochromeBitmapFollowsTheMode) {
 }
 
 GDI_CASE_NAMES(ModeCase, what)
-INSTANTIATE_TEST_SUITE_P(Modes, StretchMode, ::testing::ValuesIn(kModeCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Modes, StretchMode, ::testing::ValuesIn(kModeCases), ModeCaseName);
 
 TEST_F(GdiTest, StretchBltClipsToTheSource) {
   Surface src(ColourBitmap(2, 2));

@@ -2,6 +2,8 @@
  * clipping_test.cpp: blits clip to the destination and to the source, at
  * every edge of each.
  */
+#include <algorithm>
+
 #include "gdi_fixture.h"
 
 namespace gdi_test {
@@ -54,7 +56,37 @@ TEST_P(BlitClipping, TouchesOnlyPixelsThatExistOnBothSides) {
 }
 
 GDI_CASE_NAMES(ClipCase, what)
-INSTANTIATE_TEST_SUITE_P(Edges, BlitClipping, ::testing::ValuesIn(kClipCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Edges, BlitClipping, ::testing::ValuesIn(kClipCases), ClipCaseName);
+
+struct ScrollCase {
+  const char* what;
+  int dx, dy;
+};
+
+const ScrollCase kScrolls[] = {
+    {"down", 0, 1},           {"up", 0, -1},           {"right", 1, 0}, {"left", -1, 0},
+    {"down and right", 1, 1}, {"up and left", -1, -1},
+};
+
+class Scroll : public GdiTest, public ::testing::WithParamInterface<ScrollCase> {};
+
+// A bitmap blitted onto itself moves as a whole, whichever way it overlaps.
+TEST_P(Scroll, SelfBlitReadsEachPixelBeforeOverwritingIt) {
+  const ScrollCase& c = GetParam();
+  constexpr int kWide = 600;  // more than one chunk of a row
+  Surface s(ColourBitmap(kWide, kSize));
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kWide; ++x) SetPixel(s.dc(), x, y, RGB(x & 0xFF, x >> 8, y));
+  BitBlt(s.dc(), c.dx, c.dy, kWide, kSize, s.dc(), 0, 0, SRCCOPY);
+  for (int y = std::max(c.dy, 0); y < kSize + std::min(c.dy, 0); ++y)
+    for (int x = std::max(c.dx, 0); x < kWide + std::min(c.dx, 0); ++x) {
+      const int sx = x - c.dx, sy = y - c.dy;
+      ASSERT_EQ(s.at(x, y), RGB(sx & 0xFF, sx >> 8, sy)) << x << "," << y;
+    }
+}
+
+GDI_CASE_NAMES(ScrollCase, what)
+INSTANTIATE_TEST_SUITE_P(Directions, Scroll, ::testing::ValuesIn(kScrolls), ScrollCaseName);
 
 TEST_F(GdiTest, EmptyAndNegativeBlitsDrawNothing) {
   Surface src(ColourBitmap(2, 2));

@@ -77,10 +77,10 @@ inline std::string NameOf(const char* what) {
     name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
 }
-#define GDI_CASE_NAMES(Case, field)                                         \
-  inline void PrintTo(const Case& c, std::ostream* os) { *os << c.field; }  \
-  inline std::string CaseName(const ::testing::TestParamInfo<Case>& info) { \
-    return NameOf(info.param.field);                                        \
+#define GDI_CASE_NAMES(Case, field)                                           \
+  inline void PrintTo(const Case& c, std::ostream* os) { *os << c.field; }    \
+  inline std::string Case##Name(const ::testing::TestParamInfo<Case>& info) { \
+    return NameOf(info.param.field);                                          \
   }
 
 // Every test starts from a fresh layer on a headless display.

@@ -93,7 +93,7 @@ TEST_P(RasterOps, ConvertsThenCombinesOnePixel) {
 }
 
 GDI_CASE_NAMES(RopCase, name)
-INSTANTIATE_TEST_SUITE_P(Table, RasterOps, ::testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Table, RasterOps, ::testing::ValuesIn(kCases), RopCaseName);
 
 TEST_F(GdiTest, PatCopyPaintsTheSelectedBrushAndUnknownRopsFail) {
   Surface dst(ColourBitmap(2, 1));

@@ -146,7 +146,7 @@ TEST_P(SharedEdge, TwoPolygonsLeaveNoGap) {
 }
 
 GDI_CASE_NAMES(SharedEdgeCase, what)
-INSTANTIATE_TEST_SUITE_P(Slopes, SharedEdge, ::testing::ValuesIn(kSharedEdges), CaseName);
+INSTANTIATE_TEST_SUITE_P(Slopes, SharedEdge, ::testing::ValuesIn(kSharedEdges), SharedEdgeCaseName);
 
 TEST_F(GdiTest, AlternateLeavesAStarsCentreOpenAndWindingFillsIt) {
   const POINT star[] = {{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}};
