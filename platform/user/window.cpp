@@ -91,6 +91,27 @@ void MarkDestroying(HWND handle) {
   for (HWND child : w->children) MarkDestroying(child);
 }
 
+// The record of a new window, linked to its parent; not yet visible.
+void Record(const WindowClass& cls, const CREATESTRUCTA& cs, HWND handle) {
+  DWORD style = static_cast<DWORD>(cs.style);
+  bool child = (style & WS_CHILD) != 0;
+  auto w = std::make_unique<Window>();
+  w->handle = handle;
+  w->windowClass = &cls;
+  w->proc = cls.info.lpfnWndProc;
+  w->style = style & ~WS_VISIBLE;
+  w->exStyle = cs.dwExStyle;
+  (child ? w->parent : w->owner) = cs.hwndParent;
+  w->width = cs.cx;
+  w->height = cs.cy;
+  w->id = child ? reinterpret_cast<LONG_PTR>(cs.hMenu) : 0;
+  w->title = cs.lpszName ? cs.lpszName : "";
+  w->serial = TheState().nextSerial++;
+  TheState().windows[handle] = std::move(w);
+  if (Window* p = Find(cs.hwndParent); p && child) p->children.push_back(handle);
+  ApplyCursorVisibility();
+}
+
 HWND ShowAfterCreate(Window& w) {
   HWND handle = w.handle;
   if (!(w.style & WS_VISIBLE)) return handle;
@@ -214,24 +235,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
   NativeId id = CurrentBackend().createWindow(SpecFor(*cls, cs, parent));
   if (id == 0) return nullptr;
   HWND handle = reinterpret_cast<HWND>(id);
-  auto w = std::make_unique<Window>();
-  w->handle = handle;
-  w->windowClass = cls;
-  w->proc = cls->info.lpfnWndProc;
-  w->style = style & ~WS_VISIBLE;
-  w->exStyle = exStyle;
-  (child ? w->parent : w->owner) = parent;
-  w->width = cs.cx;
-  w->height = cs.cy;
-  w->id = child ? reinterpret_cast<LONG_PTR>(menu) : 0;
-  w->title = title ? title : "";
-  w->serial = TheState().nextSerial++;
-  TheState().windows[handle] = std::move(w);
-  if (Window* p = Find(parent); p && child) p->children.push_back(handle);
-  ApplyCursorVisibility();
-
-  if (!DeliverMessage(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||
-      DeliverMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+  Record(*cls, cs, handle);
+  LPARAM create = reinterpret_cast<LPARAM>(&cs);
+  if (!DeliverMessage(handle, WM_NCCREATE, 0, create) || DeliverMessage(handle, WM_CREATE, 0, create) == -1) {
     DestroyWindow(handle);
     return nullptr;
   }
