@@ -64,6 +64,22 @@ TEST_F(PaletteDisplayTest, RealizeBuildsTheSystemPaletteAroundTheStaticColours) 
   EXPECT_TRUE(DeleteObject(palette));
 }
 
+TEST_F(PaletteDisplayTest, ColoursBeyondTheFreePlacesAreNotMapped) {
+  std::vector<uint8_t> storage(sizeof(LOGPALETTE) + 240 * sizeof(PALETTEENTRY));
+  auto* logical = reinterpret_cast<LOGPALETTE*>(storage.data());
+  logical->palVersion = 0x300;
+  logical->palNumEntries = 240;
+  for (int i = 0; i < 240; ++i) logical->palPalEntry[i] = {BYTE(i), 1, 2, 0};  // all distinct
+  HPALETTE palette = CreatePalette(logical);
+  SelectPalette(ScreenDc(), palette, FALSE);
+  EXPECT_EQ(RealizePalette(ScreenDc()), 236u) << "256 less the twenty static colours";
+  const std::vector<PALETTEENTRY> system = headless::Current().systemPalette();
+  EXPECT_TRUE(Same(system[245], {235, 1, 2, 0}));
+  EXPECT_TRUE(Same(system[246], {255, 251, 240, 0})) << "the static colours stay";
+  SelectPalette(ScreenDc(), static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+  DeleteObject(palette);
+}
+
 TEST_F(PaletteDisplayTest, DeletingASelectedPaletteFallsBackToTheDefault) {
   HPALETTE palette = MakePalette({{1, 2, 3, 0}});
   HDC dc = ScreenDc();
