@@ -291,3 +291,18 @@ TEST(Timers, KeepTheirPeriodAcrossTheTickCountWrap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SimulatorDeathTest, ALoopThatCannotSeeTheQuitEndsTheProcess) {
+  EXPECT_EXIT(
+      {
+        Fresh();
+        HWND w = MakeWindow(WS_POPUP, 0, 0, 10, 10);
+        MSG msg;
+        GetMessageA(&msg, w, 0, 0);  // only w's messages: the simulator's WM_QUIT never shows
+      },
+      testing::ExitedWithCode(headless::kStoppedExitCode), "filter hides WM_QUIT");
+}
+
+}  // namespace

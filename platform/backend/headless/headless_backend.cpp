@@ -14,11 +14,13 @@
 #include "platform/backend/headless/headless_backend.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace headless {
 namespace {
 
 constexpr int64_t kMsPerDay = 86400000;
+constexpr int kMaxFruitlessStops = 100000;
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
@@ -185,7 +187,14 @@ void HeadlessBackend::deliverDue(platform::EventSink& sink) {
   }
 }
 
-void HeadlessBackend::stop() { PostQuitMessage(kStoppedExitCode); }
+// Asks the loop to end.  A caller whose filter hides WM_QUIT would wait here
+// for ever, so after many fruitless waits the process ends with a message.
+void HeadlessBackend::stop() {
+  PostQuitMessage(kStoppedExitCode);
+  if (++fruitlessStops_ < kMaxFruitlessStops) return;
+  std::fprintf(stderr, "headless: the run cannot end: the message loop's filter hides WM_QUIT\n");
+  ExitProcess(kStoppedExitCode);
+}
 
 void HeadlessBackend::waitEvents(bool hasDeadline, DWORD deadline, platform::EventSink& sink) {
   bool haveTarget = hasDeadline;
@@ -208,6 +217,7 @@ void HeadlessBackend::waitEvents(bool hasDeadline, DWORD deadline, platform::Eve
 }
 
 void HeadlessBackend::pollEvents(platform::EventSink& sink) {
+  fruitlessStops_ = 0;
   elapsed_ += 1;  // what a retrieval costs
   if (elapsed_ > limit()) stop();
   deliverDue(sink);
