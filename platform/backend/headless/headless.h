@@ -49,7 +49,9 @@ class Simulator {
   void keyDown(DWORD tick, int virtualKey);  // WM_KEYDOWN then, 20 ms later, WM_KEYUP
   void keyUp(DWORD tick, int virtualKey);
   void press(DWORD tick, int virtualKey);    // key down only
-  void click(DWORD tick, int x, int y, int button = 1);  // screen coordinates; press and release
+  // Screen coordinates; the press, and the release 20 ms later.  Buttons 1, 2, 3
+  // are left, middle, right; 4 and 5 turn the wheel up and down (one message).
+  void click(DWORD tick, int x, int y, int button = 1);
   void moveCursor(DWORD tick, int x, int y);  // WM_MOUSEMOVE to the window under the cursor
   void focusLost(DWORD tick);                 // WM_ACTIVATEAPP(FALSE) to our top-level windows
   void powerResume(DWORD tick);               // WM_POWERBROADCAST(PBT_APMRESUMEAUTOMATIC)
