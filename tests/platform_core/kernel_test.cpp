@@ -238,3 +238,23 @@ TEST(Clock, LocalTimeAdvancesWithTheVirtualClock) {
 }
 
 }  // namespace
+
+namespace {
+
+// Deeper than any stack, as far as the compiler can tell.
+int Recurse(int depth) {
+  volatile char frame[512];
+  frame[0] = static_cast<char>(depth);
+  if (depth < 0x7FFFFFFF) return Recurse(depth + 1) + frame[0];
+  return frame[0];
+}
+
+TEST(FaultGuard, CatchesAStackOverflowOnItsOwnStack) {
+  int faults = 0;
+  int result = RunGuarded([](void*) { return Recurse(0); }, &faults,
+                          [](void* c) { ++*static_cast<int*>(c); }, -7);
+  EXPECT_EQ(-7, result);
+  EXPECT_EQ(1, faults);
+}
+
+}  // namespace
