@@ -153,7 +153,8 @@ bool TakeQuit(MSG* out, const Filter& f, bool remove) {
 enum class InputResult { None, Taken, Retry };
 
 // The first input message that passes the filter.  Before a mouse message is
-// handed out, its window gets WM_SETCURSOR once, as Windows does.
+// handed out, its window gets WM_SETCURSOR once, as Windows does when the
+// mouse is not captured.
 InputResult TakeInput(MSG* out, const Filter& f, bool remove) {
   auto& input = TheState().input;
   for (auto it = input.begin(); it != input.end();) {
@@ -167,7 +168,8 @@ InputResult TakeInput(MSG* out, const Filter& f, bool remove) {
       ++it;
       continue;
     }
-    if (IsMouse(it->msg.message) && !it->cursorNotified) {
+    bool captured = TheState().capture != nullptr;  // no WM_SETCURSOR while captured
+    if (IsMouse(it->msg.message) && !it->cursorNotified && !captured) {
       it->cursorNotified = true;
       LPARAM hit = MAKELPARAM(kHitClient, it->msg.message);
       DeliverMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), hit);

@@ -202,6 +202,7 @@ TEST(Input, MouseGoesToTheCaptureAfterWmSetCursor) {
   ASSERT_EQ(1u, TheRecorder().messagesOf(button, {WM_MOUSEMOVE}).size());
   EXPECT_EQ(MAKELPARAM(-80, -20), LastOf(button, WM_MOUSEMOVE).lParam) << "moved into the capture's client area";
   EXPECT_TRUE(TheRecorder().messagesOf(top, {WM_MOUSEMOVE}).empty());
+  EXPECT_TRUE(TheRecorder().messagesOf(button, {WM_SETCURSOR}).empty()) << "not sent while captured";
   ReleaseCapture();
   EXPECT_EQ(1u, TheRecorder().messagesOf(button, {WM_CAPTURECHANGED}).size());
   EXPECT_EQ(nullptr, GetCapture());
