@@ -70,7 +70,7 @@ class Backend {
   virtual bool setSystemPalette(const PALETTEENTRY* entries, int count) = 0;
 
   // Windows.
-  virtual NativeId createWindow(const NativeWindowSpec& spec) = 0;  // 0 on failure
+  virtual NativeId createWindow(const NativeWindowSpec& request) = 0;  // 0 on failure
   virtual void destroyWindow(NativeId window) = 0;
   virtual bool windowExists(NativeId window) = 0;     // ours or another client's
   virtual bool clientRect(NativeId window, RECT* rect) = 0;  // (0, 0, w, h)

@@ -29,20 +29,20 @@ const WindowClass* FindClass(const char* name) {
 }
 
 NativeWindowSpec SpecFor(const WindowClass& cls, const CREATESTRUCTA& cs, HWND nativeParent) {
-  NativeWindowSpec spec;
+  NativeWindowSpec request;
   bool child = (cs.style & WS_CHILD) != 0;
-  spec.parent = child ? reinterpret_cast<NativeId>(nativeParent) : 0;
-  spec.owner = child ? 0 : reinterpret_cast<NativeId>(cs.hwndParent);
-  spec.x = cs.x;
-  spec.y = cs.y;
-  spec.width = cs.cx;
-  spec.height = cs.cy;
-  spec.className = cls.name.c_str();
-  spec.title = cs.lpszName ? cs.lpszName : "";
-  spec.saverFullScreen = !child && (cs.dwExStyle & WS_EX_TOPMOST) && (cs.style & WS_POPUP);
-  spec.dialog = !child && (cs.style & WS_DLGFRAME) != 0;
-  spec.visible = false;  // shown once WM_CREATE has succeeded
-  return spec;
+  request.parent = child ? reinterpret_cast<NativeId>(nativeParent) : 0;
+  request.owner = child ? 0 : reinterpret_cast<NativeId>(cs.hwndParent);
+  request.x = cs.x;
+  request.y = cs.y;
+  request.width = cs.cx;
+  request.height = cs.cy;
+  request.className = cls.name.c_str();
+  request.title = cs.lpszName ? cs.lpszName : "";
+  request.saverFullScreen = !child && (cs.dwExStyle & WS_EX_TOPMOST) && (cs.style & WS_POPUP);
+  request.dialog = !child && (cs.style & WS_DLGFRAME) != 0;
+  request.visible = false;  // shown once WM_CREATE has succeeded
+  return request;
 }
 
 // CW_USEDEFAULT has no meaning for us: such a window starts at 0 with size 0.

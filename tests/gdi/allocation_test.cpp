@@ -60,10 +60,10 @@ struct Scene {
 };
 
 TEST_F(GdiTest, FramesAllocateNothingAfterTheFirst) {
-  platform::NativeWindowSpec spec;
-  spec.width = 640;
-  spec.height = 480;
-  const platform::NativeId id = platform::CurrentBackend().createWindow(spec);
+  platform::NativeWindowSpec request;
+  request.width = 640;
+  request.height = 480;
+  const platform::NativeId id = platform::CurrentBackend().createWindow(request);
   HDC window = platform::WindowDc(reinterpret_cast<HWND>(id));
   Scene scene;
   scene.frame(window, 0);

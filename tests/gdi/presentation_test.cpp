@@ -14,10 +14,10 @@ class WindowTest : public GdiTest {
  protected:
   void SetUp() override {
     GdiTest::SetUp();
-    platform::NativeWindowSpec spec;
-    spec.width = 40;
-    spec.height = 30;
-    window_ = platform::CurrentBackend().createWindow(spec);
+    platform::NativeWindowSpec request;
+    request.width = 40;
+    request.height = 30;
+    window_ = platform::CurrentBackend().createWindow(request);
     ASSERT_NE(window_, 0u);
     dc_ = platform::WindowDc(reinterpret_cast<HWND>(window_));
   }
@@ -112,10 +112,10 @@ TEST_F(WindowTest, FillsAndPixelsPresentTheirClippedBounds) {
 // Erasing a whole screen must not make the client hold a screen's worth of
 // pixels: the fill reaches the display in bands.
 TEST_F(GdiTest, LargeFillsPresentInBoundedBands) {
-  platform::NativeWindowSpec spec;
-  spec.width = 1024;
-  spec.height = 768;
-  const platform::NativeId id = platform::CurrentBackend().createWindow(spec);
+  platform::NativeWindowSpec request;
+  request.width = 1024;
+  request.height = 768;
+  const platform::NativeId id = platform::CurrentBackend().createWindow(request);
   HDC dc = platform::WindowDc(reinterpret_cast<HWND>(id));
   const RECT all = {0, 0, 1024, 768};
   FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));

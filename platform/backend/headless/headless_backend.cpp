@@ -89,18 +89,18 @@ NativeId HeadlessBackend::addWindow(SimWindow w) {
   return id;
 }
 
-NativeId HeadlessBackend::createWindow(const platform::NativeWindowSpec& spec) {
-  if (spec.parent && !alive(spec.parent)) return 0;
-  if (spec.width < 0 || spec.height < 0) return 0;
+NativeId HeadlessBackend::createWindow(const platform::NativeWindowSpec& request) {
+  if (request.parent && !alive(request.parent)) return 0;
+  if (request.width < 0 || request.height < 0) return 0;
   SimWindow w;
-  w.parent = spec.parent;
-  w.className = spec.className ? spec.className : "";
-  w.title = spec.title ? spec.title : "";
-  w.x = spec.x;
-  w.y = spec.y;
-  w.width = spec.width;
-  w.height = spec.height;
-  w.visible = spec.visible;
+  w.parent = request.parent;
+  w.className = request.className ? request.className : "";
+  w.title = request.title ? request.title : "";
+  w.x = request.x;
+  w.y = request.y;
+  w.width = request.width;
+  w.height = request.height;
+  w.visible = request.visible;
   return addWindow(std::move(w));
 }
 

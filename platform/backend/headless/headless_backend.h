@@ -44,7 +44,7 @@ class HeadlessBackend final : public platform::Backend {
   RECT screenRect() override { return RECT{0, 0, config_.screenWidth, config_.screenHeight}; }
   int bitsPerPixel() override { return config_.bitsPerPixel; }
   bool setSystemPalette(const PALETTEENTRY* entries, int count) override;
-  NativeId createWindow(const platform::NativeWindowSpec& spec) override;
+  NativeId createWindow(const platform::NativeWindowSpec& request) override;
   void destroyWindow(NativeId window) override;
   bool windowExists(NativeId window) override { return alive(window) != nullptr; }
   bool clientRect(NativeId window, RECT* rect) override;

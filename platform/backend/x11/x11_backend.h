@@ -102,7 +102,7 @@ class X11Backend final : public Backend {
   int bitsPerPixel() override;
   bool setSystemPalette(const PALETTEENTRY* entries, int count) override;
 
-  NativeId createWindow(const NativeWindowSpec& spec) override;
+  NativeId createWindow(const NativeWindowSpec& request) override;
   void destroyWindow(NativeId window) override;
   bool windowExists(NativeId window) override;
   bool clientRect(NativeId window, RECT* rect) override;
@@ -134,12 +134,12 @@ class X11Backend final : public Backend {
   Atom atom(const char* name);
 
   // Windows (x11_windows.cpp).
-  Window createFullScreen(const NativeWindowSpec& spec);
+  Window createFullScreen(const NativeWindowSpec& request);
   Window adoptHackWindow();
-  Window createPreview(const NativeWindowSpec& spec);
-  Window createOrdinary(const NativeWindowSpec& spec);
+  Window createPreview(const NativeWindowSpec& request);
+  Window createOrdinary(const NativeWindowSpec& request);
   void setNames(Window window, const char* className, const char* title);
-  void setDialogHints(Window window, const NativeWindowSpec& spec);
+  void setDialogHints(Window window, const NativeWindowSpec& request);
   void record(Window window, WindowKind kind, Window parent);
   WindowRecord* recordOf(NativeId window);
   void forgetWithDescendants(Window window);

@@ -32,21 +32,21 @@ constexpr unsigned long kMotifDecorBorder = 2, kMotifDecorTitle = 8;
 
 // The saver's full-screen window (or xscreensaver's), a preview child of a
 // foreign window, or a window of our own; 0 when it cannot be had.
-NativeId X11Backend::createWindow(const NativeWindowSpec& spec) {
+NativeId X11Backend::createWindow(const NativeWindowSpec& request) {
   display();
   Window window = 0;
-  if (spec.saverFullScreen)
-    window = hackWindow_ || hackInvalid_ ? adoptHackWindow() : createFullScreen(spec);
-  else if (spec.parent && !isOurs(static_cast<Window>(spec.parent)))
-    window = createPreview(spec);
+  if (request.saverFullScreen)
+    window = hackWindow_ || hackInvalid_ ? adoptHackWindow() : createFullScreen(request);
+  else if (request.parent && !isOurs(static_cast<Window>(request.parent)))
+    window = createPreview(request);
   else
-    window = createOrdinary(spec);
+    window = createOrdinary(request);
   XFlush(display_);
   return window;
 }
 
 // Unmanaged, over the whole screen, named so that a second start finds it.
-Window X11Backend::createFullScreen(const NativeWindowSpec& spec) {
+Window X11Backend::createFullScreen(const NativeWindowSpec& request) {
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.background_pixel = BlackPixel(display_, screen_);
@@ -55,11 +55,11 @@ Window X11Backend::createFullScreen(const NativeWindowSpec& spec) {
                                 DisplayHeight(display_, screen_), 0, CopyFromParent, InputOutput,
                                 CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
   record(window, WindowKind::FullScreen, root_);
-  setNames(window, spec.className, spec.title);
+  setNames(window, request.className, request.title);
   Atom state[2] = {atom("_NET_WM_STATE_ABOVE"), atom("_NET_WM_STATE_FULLSCREEN")};
   XChangeProperty(display_, window, atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(state), 2);
-  if (spec.visible) showWindow(window, true);
+  if (request.visible) showWindow(window, true);
   return window;
 }
 
@@ -78,8 +78,8 @@ Window X11Backend::adoptHackWindow() {
 }
 
 // A child filling the foreign window, with its visual, and input of its own.
-Window X11Backend::createPreview(const NativeWindowSpec& spec) {
-  Window parent = static_cast<Window>(spec.parent);
+Window X11Backend::createPreview(const NativeWindowSpec& request) {
+  Window parent = static_cast<Window>(request.parent);
   XWindowAttributes parentAttributes;
   if (!XGetWindowAttributes(display_, parent, &parentAttributes) || parentAttributes.c_class == InputOnly) return 0;
   watchedForeign_.insert(parent);
@@ -91,38 +91,38 @@ Window X11Backend::createPreview(const NativeWindowSpec& spec) {
     attributes.background_pixel = BlackPixel(display_, screen_);
     mask |= CWBackPixel;
   }
-  int width = spec.width > 0 ? spec.width : parentAttributes.width;
-  int height = spec.height > 0 ? spec.height : parentAttributes.height;
+  int width = request.width > 0 ? request.width : parentAttributes.width;
+  int height = request.height > 0 ? request.height : parentAttributes.height;
   ErrorTrap trap(display_);
-  Window window = XCreateWindow(display_, parent, spec.x, spec.y, static_cast<unsigned>(width),
+  Window window = XCreateWindow(display_, parent, request.x, request.y, static_cast<unsigned>(width),
                                 static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
                                 mask, &attributes);
   if (trap.finish() != 0) return 0;
   record(window, WindowKind::Preview, parent);
-  setNames(window, spec.className, spec.title);
-  if (spec.visible) showWindow(window, true);
+  setNames(window, request.className, request.title);
+  if (request.visible) showWindow(window, true);
   return window;
 }
 
 // Dialogs, other top-level windows and children of our own windows.
-Window X11Backend::createOrdinary(const NativeWindowSpec& spec) {
-  Window parent = spec.parent ? static_cast<Window>(spec.parent) : root_;
+Window X11Backend::createOrdinary(const NativeWindowSpec& request) {
+  Window parent = request.parent ? static_cast<Window>(request.parent) : root_;
   XSetWindowAttributes attributes{};
   attributes.background_pixel = BlackPixel(display_, screen_);
   attributes.event_mask = kInputMask | kFrameMask;
-  Window window = XCreateWindow(display_, parent, spec.x, spec.y, static_cast<unsigned>(spec.width > 0 ? spec.width : 1),
-                                static_cast<unsigned>(spec.height > 0 ? spec.height : 1), 0, CopyFromParent,
+  Window window = XCreateWindow(display_, parent, request.x, request.y, static_cast<unsigned>(request.width > 0 ? request.width : 1),
+                                static_cast<unsigned>(request.height > 0 ? request.height : 1), 0, CopyFromParent,
                                 InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
-  WindowKind kind = parent != root_ ? WindowKind::Child : spec.dialog ? WindowKind::Dialog : WindowKind::TopLevel;
+  WindowKind kind = parent != root_ ? WindowKind::Child : request.dialog ? WindowKind::Dialog : WindowKind::TopLevel;
   record(window, kind, parent);
   if (kind != WindowKind::Child) {
-    setNames(window, spec.className, spec.title);
+    setNames(window, request.className, request.title);
     Atom protocols[1] = {atom("WM_DELETE_WINDOW")};
     XSetWMProtocols(display_, window, protocols, 1);
-    if (spec.owner) XSetTransientForHint(display_, window, static_cast<Window>(spec.owner));
-    if (kind == WindowKind::Dialog) setDialogHints(window, spec);
+    if (request.owner) XSetTransientForHint(display_, window, static_cast<Window>(request.owner));
+    if (kind == WindowKind::Dialog) setDialogHints(window, request);
   }
-  if (spec.visible) showWindow(window, true);
+  if (request.visible) showWindow(window, true);
   return window;
 }
 
@@ -135,13 +135,13 @@ void X11Backend::setNames(Window window, const char* className, const char* titl
 }
 
 // A fixed-size captioned frame, placed where asked, without a close box.
-void X11Backend::setDialogHints(Window window, const NativeWindowSpec& spec) {
+void X11Backend::setDialogHints(Window window, const NativeWindowSpec& request) {
   XSizeHints* size = XAllocSizeHints();
   size->flags = PPosition | USPosition | PMinSize | PMaxSize;
-  size->x = spec.x;
-  size->y = spec.y;
-  size->min_width = size->max_width = spec.width;
-  size->min_height = size->max_height = spec.height;
+  size->x = request.x;
+  size->y = request.y;
+  size->min_width = size->max_width = request.width;
+  size->min_height = size->max_height = request.height;
   XSetWMNormalHints(display_, window, size);
   XFree(size);
   MotifHints motif{kMotifFunctions | kMotifDecorations, kMotifFuncMove, kMotifDecorBorder | kMotifDecorTitle, 0, 0};

@@ -58,15 +58,15 @@ std::vector<uint32_t> TestSquare(int size) {
   return pixels;
 }
 
-int Run(platform::Backend& backend, const platform::NativeWindowSpec& spec) {
-  platform::NativeId window = backend.createWindow(spec);
+int Run(platform::Backend& backend, const platform::NativeWindowSpec& request) {
+  platform::NativeId window = backend.createWindow(request);
   if (!window) {
     printf("no window\n");
     return 1;
   }
   printf("window %lu\n", static_cast<unsigned long>(window));
   fflush(stdout);
-  if (spec.saverFullScreen) backend.setCursorVisible(window, false);
+  if (request.saverFullScreen) backend.setCursorVisible(window, false);
   constexpr int kSize = 326;
   std::vector<uint32_t> square = TestSquare(kSize);
   platform::PixelSpan span{square.data(), kSize * 4, 4, kSize, kSize};
@@ -90,38 +90,38 @@ int Run(platform::Backend& backend, const platform::NativeWindowSpec& spec) {
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   platform::Backend* backend = platform::CreateX11Backend();
-  platform::NativeWindowSpec spec;
+  platform::NativeWindowSpec request;
   RECT screen{};
   int status = 2;
   if (strcmp(argv[1], "fullscreen") == 0) {
     screen = backend->screenRect();
-    spec.width = screen.right;
-    spec.height = screen.bottom;
-    spec.className = "WindowsScreenSaverClass";
-    spec.title = "Screen Saver";
-    spec.saverFullScreen = true;
-    status = Run(*backend, spec);
+    request.width = screen.right;
+    request.height = screen.bottom;
+    request.className = "WindowsScreenSaverClass";
+    request.title = "Screen Saver";
+    request.saverFullScreen = true;
+    status = Run(*backend, request);
   } else if (strcmp(argv[1], "preview") == 0 && argc >= 3) {
-    spec.parent = strtoul(argv[2], nullptr, 0);
-    if (!backend->clientRect(spec.parent, &screen)) {
+    request.parent = strtoul(argv[2], nullptr, 0);
+    if (!backend->clientRect(request.parent, &screen)) {
       printf("no parent\n");
       return 1;
     }
-    spec.width = screen.right;
-    spec.height = screen.bottom;
-    spec.className = "WindowsScreenSaverClass";
-    spec.title = "Preview";
-    status = Run(*backend, spec);
+    request.width = screen.right;
+    request.height = screen.bottom;
+    request.className = "WindowsScreenSaverClass";
+    request.title = "Preview";
+    status = Run(*backend, request);
   } else if (strcmp(argv[1], "dialog") == 0 && argc >= 3) {
-    spec.owner = strtoul(argv[2], nullptr, 0);
-    spec.x = 30;
-    spec.y = 40;
-    spec.width = 300;
-    spec.height = 200;
-    spec.className = "#32770";
-    spec.title = "Nastaven\xc3\xad hodin";  // UTF-8, not Latin-1
-    spec.dialog = true;
-    status = Run(*backend, spec);
+    request.owner = strtoul(argv[2], nullptr, 0);
+    request.x = 30;
+    request.y = 40;
+    request.width = 300;
+    request.height = 200;
+    request.className = "#32770";
+    request.title = "Nastaven\xc3\xad hodin";  // UTF-8, not Latin-1
+    request.dialog = true;
+    status = Run(*backend, request);
   } else if (strcmp(argv[1], "exists") == 0 && argc >= 3) {
     printf("%d\n", backend->windowExists(strtoul(argv[2], nullptr, 0)) ? 1 : 0);
     status = 0;
