@@ -10,6 +10,9 @@
 namespace platform {
 
 /* kernel/ */
+DWORD SystemTickCount();                // the real clock, for every backend but the simulator
+void SystemLocalTime(SYSTEMTIME* time);
+void SystemSleep(DWORD milliseconds);
 void SetCommandLineFromArgs(int argc, char** argv);  // what GetCommandLineA returns
 // A stand-in module for LoadLibraryA / GetModuleHandleA (tests only; Linux has none).
 struct ModuleExport {

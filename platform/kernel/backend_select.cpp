@@ -6,8 +6,6 @@
  * display can be had, a "no display" backend stands in: it creates no window,
  * so every mode that needs one ends at once with its documented failure.
  */
-#include <time.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -16,38 +14,12 @@
 namespace platform {
 namespace {
 
-DWORD MonotonicMilliseconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<DWORD>(static_cast<uint64_t>(ts.tv_sec) * 1000u +
-                            static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
-}
-
-void SleepMilliseconds(DWORD ms) {
-  timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-  while (nanosleep(&ts, &ts) != 0) {
-  }
-}
-
 // No display: the real clock, the real local time, and no windows at all.
 class NoDisplayBackend final : public Backend {
  public:
-  DWORD tickCount() override { return MonotonicMilliseconds(); }
-  void localTime(SYSTEMTIME* out) override {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    tm local{};
-    localtime_r(&ts.tv_sec, &local);
-    out->wYear = static_cast<WORD>(local.tm_year + 1900);
-    out->wMonth = static_cast<WORD>(local.tm_mon + 1);
-    out->wDayOfWeek = static_cast<WORD>(local.tm_wday);
-    out->wDay = static_cast<WORD>(local.tm_mday);
-    out->wHour = static_cast<WORD>(local.tm_hour);
-    out->wMinute = static_cast<WORD>(local.tm_min);
-    out->wSecond = static_cast<WORD>(local.tm_sec);
-    out->wMilliseconds = static_cast<WORD>(ts.tv_nsec / 1000000L);
-  }
-  void sleep(DWORD ms) override { SleepMilliseconds(ms); }
+  DWORD tickCount() override { return SystemTickCount(); }
+  void localTime(SYSTEMTIME* out) override { SystemLocalTime(out); }
+  void sleep(DWORD ms) override { SystemSleep(ms); }
   bool isWin9xFamily() override { return false; }
   void beep() override {}
   RECT screenRect() override { return RECT{0, 0, 0, 0}; }
@@ -70,11 +42,11 @@ class NoDisplayBackend final : public Backend {
   // Nothing can ever arrive; only a timer's deadline ends the wait.
   void waitEvents(bool hasDeadline, DWORD deadline, EventSink&) override {
     if (!hasDeadline) {
-      SleepMilliseconds(1000);
+      SystemSleep(1000);
       return;
     }
     int32_t left = static_cast<int32_t>(deadline - tickCount());
-    if (left > 0) SleepMilliseconds(static_cast<DWORD>(left));
+    if (left > 0) SystemSleep(static_cast<DWORD>(left));
   }
   void pollEvents(EventSink&) override {}
   void present(NativeId, int, int, const PixelSpan&) override {}

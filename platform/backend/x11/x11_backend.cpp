@@ -17,6 +17,7 @@
 #include <ctime>
 
 #include "platform/backend/x11/x11_signals.h"
+#include "platform/internal.h"
 
 namespace platform::x11 {
 
@@ -138,34 +139,13 @@ Atom X11Backend::atom(const char* name) {
 }
 
 // CLOCK_MONOTONIC in milliseconds, wrapping at 2^32 like GetTickCount.
-DWORD X11Backend::tickCount() { return static_cast<DWORD>(MillisecondsOf(CLOCK_MONOTONIC)); }
+DWORD X11Backend::tickCount() { return SystemTickCount(); }
 
 // The local wall-clock time, to the millisecond.
-void X11Backend::localTime(SYSTEMTIME* time) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  time->wYear = static_cast<WORD>(local.tm_year + 1900);
-  time->wMonth = static_cast<WORD>(local.tm_mon + 1);
-  time->wDayOfWeek = static_cast<WORD>(local.tm_wday);
-  time->wDay = static_cast<WORD>(local.tm_mday);
-  time->wHour = static_cast<WORD>(local.tm_hour);
-  time->wMinute = static_cast<WORD>(local.tm_min);
-  time->wSecond = static_cast<WORD>(local.tm_sec);
-  time->wMilliseconds = static_cast<WORD>(now.tv_nsec / 1000000L);
-}
+void X11Backend::localTime(SYSTEMTIME* time) { SystemLocalTime(time); }
 
 // Sleeps in real time; 0 only yields the processor.
-void X11Backend::sleep(DWORD milliseconds) {
-  if (milliseconds == 0) {
-    sched_yield();
-    return;
-  }
-  timespec wait{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
-  while (nanosleep(&wait, &wait) == -1 && errno == EINTR) {
-  }
-}
+void X11Backend::sleep(DWORD milliseconds) { SystemSleep(milliseconds); }
 
 // The server's bell at its default volume.
 void X11Backend::beep() {
