@@ -33,13 +33,18 @@ int MulDivRounded(int value, int numerator, int denominator) {
                                        : (product - half) / denominator);
 }
 
+int HorizontalPixels(const DialogState& dialog, int units) {
+  return MulDivRounded(units, dialog.baseUnits.cx, 4);
+}
+int VerticalPixels(const DialogState& dialog, int units) {
+  return MulDivRounded(units, dialog.baseUnits.cy, 8);
+}
+
+// Position and size are converted each on its own, so that controls of the
+// same size in units come out the same size in pixels wherever they lie.
 RECT DialogUnitsToPixels(const DialogState& dialog, int x, int y, int cx, int cy) {
-  RECT rect = {x, y, x + cx, y + cy};
-  rect.left = MulDivRounded(rect.left, dialog.baseUnits.cx, 4);
-  rect.right = MulDivRounded(rect.right, dialog.baseUnits.cx, 4);
-  rect.top = MulDivRounded(rect.top, dialog.baseUnits.cy, 8);
-  rect.bottom = MulDivRounded(rect.bottom, dialog.baseUnits.cy, 8);
-  return rect;
+  int left = HorizontalPixels(dialog, x), top = VerticalPixels(dialog, y);
+  return RECT{left, top, left + HorizontalPixels(dialog, cx), top + VerticalPixels(dialog, cy)};
 }
 
 void PaintDialogBackground(DialogState& dialog) {
@@ -387,7 +392,7 @@ UINT IsDlgButtonChecked(HWND dialog, int id) {
 BOOL MapDialogRect(HWND window, LPRECT rect) {
   DialogState* dialog = FindDialog(window);
   if (!dialog || !rect) return FALSE;
-  *rect = DialogUnitsToPixels(*dialog, rect->left, rect->top, rect->right - rect->left,
-                              rect->bottom - rect->top);
+  *rect = RECT{HorizontalPixels(*dialog, rect->left), VerticalPixels(*dialog, rect->top),
+               HorizontalPixels(*dialog, rect->right), VerticalPixels(*dialog, rect->bottom)};
   return TRUE;
 }

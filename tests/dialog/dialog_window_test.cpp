@@ -70,8 +70,8 @@ TEST_F(DialogWindow, PlacedInDialogUnitsFromTheOwnersClientArea) {
     GetWindowRect(Dialog(), &r);
     EXPECT_EQ(r.left, 100 + Units(6, base.cx, 4));
     EXPECT_EQ(r.top, 50 + Units(18, base.cy, 8));
-    EXPECT_EQ(r.right - r.left, Units(6 + 165, base.cx, 4) - Units(6, base.cx, 4));
-    EXPECT_EQ(r.bottom - r.top, Units(18 + 122, base.cy, 8) - Units(18, base.cy, 8));
+    EXPECT_EQ(r.right - r.left, Units(165, base.cx, 4));
+    EXPECT_EQ(r.bottom - r.top, Units(122, base.cy, 8));
     char title[64] = {};
     GetWindowTextA(Dialog(), title, sizeof title);
     EXPECT_STREQ(title, "Šetřič obrazovky Brovelin");
@@ -90,6 +90,29 @@ TEST_F(DialogWindow, WithoutOwnerItIsPlacedFromTheScreen) {
   });
   Then([] { EndDialog(Dialog(), 1); });
   EXPECT_EQ(Run(), 1);
+}
+
+// Each control's position and size, converted each on its own: the two check
+// boxes of 11 units are equally tall although they lie at different heights.
+TEST_F(DialogWindow, ControlsArePlacedAndSizedInDialogUnits) {
+  SIZE base = platform::DialogBaseUnits(platform::DefaultDialogFont());
+  Then([base] {
+    struct Expected {
+      int id, x, y, cx, cy;
+    } controls[] = {
+        {2000, 59, 100, 40, 14}, {1001, 10, 15, 61, 11},  {1002, 10, 30, 63, 11},
+        {1000, 10, 60, 137, 11}, {1003, 10, 75, 136, 11},
+    };
+    for (const Expected& c : controls) {
+      RECT r = InDialog(GetDlgItem(Dialog(), c.id));
+      EXPECT_EQ(r.left, Units(c.x, base.cx, 4)) << c.id;
+      EXPECT_EQ(r.top, Units(c.y, base.cy, 8)) << c.id;
+      EXPECT_EQ(r.right - r.left, Units(c.cx, base.cx, 4)) << c.id;
+      EXPECT_EQ(r.bottom - r.top, Units(c.cy, base.cy, 8)) << c.id;
+    }
+  });
+  Then([] { EndDialog(Dialog(), 1); });
+  Run();
 }
 
 // The logo static takes its bitmap's 122 x 15 pixels, whatever the template says.
@@ -120,6 +143,12 @@ TEST_F(DialogWindow, OwnerDrawingReachesTheScreen) {
     EXPECT_EQ(sim->pixel(dialog, ok.left + 5, ok.top + 4), 0xFFFFFFu);
     EXPECT_EQ(sim->pixel(dialog, ok.left + 4, ok.top + 4), 0x000000u);
     EXPECT_EQ(sim->pixel(dialog, ok.left, ok.top), 0xFFFFFFu);  // the bump edge
+    // The caption leaves the whole focus frame standing, its top and bottom
+    // rows included.
+    for (int x = 4; x <= ok.right - ok.left - 5; ++x)
+      for (int y : {4, static_cast<int>(ok.bottom - ok.top) - 5})
+        EXPECT_EQ(sim->pixel(dialog, ok.left + x, ok.top + y), (x + y) % 2 ? 0xFFFFFFu : 0u)
+            << x << "," << y;
   });
   Then([] { EndDialog(Dialog(), 1); });
   Run();
