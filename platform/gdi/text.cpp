@@ -70,7 +70,7 @@ char32_t NextCodePoint(const char** cursor, const char* end) {
   const auto* p = reinterpret_cast<const unsigned char*>(*cursor);
   const auto* stop = reinterpret_cast<const unsigned char*>(end);
   unsigned char lead = *p++;
-  int extra = lead < 0x80 ? 0 : lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 ? 2
+  int extra = lead < 0x80 ? 0 : lead >= 0xF5 ? -1 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2
               : lead >= 0xC2 ? 1 : -1;
   char32_t value = extra == 3 ? lead & 0x07 : extra == 2 ? lead & 0x0F : extra == 1 ? lead & 0x1F
                                                                                     : lead;

@@ -86,6 +86,8 @@ TEST(Utf8, EveryByteSequenceGivesOneCodePoint) {
       {"\xF0\x9F\x98\x80", 0x1F600, 4},       // outside the BMP
       {"\x80", 0xFFFD, 1},                    // stray continuation byte
       {"\xC0\xAF", 0xFFFD, 1},                // overlong lead is never valid
+      {"\xF8\x88\x80\x80\x80", 0xFFFD, 1},    // a five-byte lead, past Unicode
+      {"\xFF\x80\x80", 0xFFFD, 1},            // no lead at all
       {"\xE0\x80\xAF", 0xFFFD, 3},            // overlong three-byte form
       {"\xED\xA0\x80", 0xFFFD, 3},            // a surrogate
       {"\xC4", 0xFFFD, 1},                    // cut off at the end
