@@ -90,7 +90,7 @@ class DialogScenario : public ::testing::Test {
 
 struct RoundTrip {
   const char* what;
-  std::optional<uint8_t> stored;
+  std::optional<std::vector<uint8_t>> stored;  // the file, if there is one
   bool hexagonal, lowPriority, noBalls;  // what the dialog shows
   std::vector<int> keys;                 // before the Space on OK
   uint8_t written;
@@ -99,9 +99,14 @@ struct RoundTrip {
 TEST_F(DialogScenario, SettingsRoundTrips) {
   const RoundTrip cases[] = {
       {"no file gives the default", std::nullopt, true, false, false, {}, 0x01},
-      {"every option set", 0xC1, true, true, true, {}, 0xC1},
-      {"bits 1 to 5 alone are quadrilateral", 0x3E, false, false, false, {}, 0x00},
-      {"bit 0 with bit 1 shows hexagonal and drops bit 1", 0x03, true, false, false, {}, 0x01},
+      {"an empty file gives the default", std::vector<uint8_t>{}, true, false, false, {}, 0x01},
+      {"every option set", std::vector<uint8_t>{0xC1}, true, true, true, {}, 0xC1},
+      {"bits 1 to 5 alone are quadrilateral", std::vector<uint8_t>{0x3E}, false, false, false, {},
+       0x00},
+      {"bit 0 with bit 1 shows hexagonal and drops bit 1", std::vector<uint8_t>{0x03}, true, false,
+       false, {}, 0x01},
+      {"only the first byte counts, and the save leaves one", std::vector<uint8_t>{0x41, 0, 0},
+       true, false, true, {}, 0x41},
       {"quadrilateral hands without balls", std::nullopt, true, false, false,
        {VK_TAB, VK_UP, VK_TAB, VK_TAB, VK_SPACE, VK_TAB}, 0x40},
   };
@@ -109,7 +114,7 @@ TEST_F(DialogScenario, SettingsRoundTrips) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
-    if (c.stored) WriteSettings({*c.stored});
+    if (c.stored) WriteSettings(*c.stored);
     Then([&c] {
       EXPECT_EQ(FocusId(), kOk);
       EXPECT_EQ(IsDlgButtonChecked(Dialog(), kHexagonal), c.hexagonal ? 1u : 0u);
@@ -125,9 +130,18 @@ TEST_F(DialogScenario, SettingsRoundTrips) {
   }
 }
 
+std::vector<int> commandIds;
+
+// ConfigDialogProc, with the id of every WM_COMMAND kept.
+INT_PTR CommandRecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) commandIds.push_back(LOWORD(wParam));
+  return ConfigDialogProc(dialog, message, wParam, lParam);
+}
+
 // Enter asks for IDOK, Esc and a close request for IDCANCEL; the dialog
 // handles none of them, so it stays open and writes nothing.
 TEST_F(DialogScenario, EnterEscAndCloseLeaveTheDialogOpen) {
+  commandIds.clear();
   WriteSettings({0x81});
   HWND dialog = nullptr;
   Then([&dialog] { dialog = Dialog(); });
@@ -138,9 +152,21 @@ TEST_F(DialogScenario, EnterEscAndCloseLeaveTheDialogOpen) {
     EXPECT_TRUE(IsWindow(dialog));
     EXPECT_EQ(FocusId(), kOk);
   });
-  EXPECT_NE(Run(), 1);  // the simulator stops the run; OK was never pressed
+  EXPECT_NE(DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONFIG), nullptr,
+                            CommandRecordingProc, 0),
+            1);  // the simulator stops the run; OK was never pressed
+  EXPECT_EQ(commandIds, (std::vector<int>{IDOK, IDCANCEL, IDCANCEL}));
   EXPECT_FALSE(IsWindow(dialog));
   EXPECT_EQ(ReadSettings(), std::vector<uint8_t>{0x81});
+}
+
+// A settings file that cannot be written is not reported: OK still ends the
+// dialog with 1.
+TEST_F(DialogScenario, UnwritableFileStillClosesWithResultOne) {
+  std::filesystem::create_directory(SettingsPath());  // fopen "wb" fails on a folder
+  Key(VK_SPACE);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_TRUE(std::filesystem::is_directory(SettingsPath()));
 }
 
 TEST_F(DialogScenario, ClickOnOkClosesWithResultOne) {
