@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/config_dialog.h"
+#include "platform/gdi/text.h"
 #include "surface_fixture.h"
 
 namespace {
@@ -94,6 +95,33 @@ TEST_F(OkButtonTest, PressedCaptionIsThickenedToTheRight) {
     EXPECT_EQ(plainRowInk, pressedRowInk) << "row " << y;
   }
   EXPECT_GT(thickened, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class ColourMessages : public SurfaceTest {};
+
+// Both colour messages set white text on black on the DC they are given and
+// hand out the one black dialog brush, the same on every call.
+TEST_F(ColourMessages, WhiteOnBlackWithTheOneDialogBrush) {
+  HDC dc = Surface(4, 4);
+  HBRUSH first = nullptr;
+  for (UINT message : {UINT(WM_CTLCOLORDLG), UINT(WM_CTLCOLORSTATIC), UINT(WM_CTLCOLORDLG)}) {
+    SetTextColor(dc, RGB(255, 0, 0));
+    SetBkColor(dc, RGB(0, 255, 0));
+    auto brush = reinterpret_cast<HBRUSH>(
+        ConfigDialogProc(nullptr, message, reinterpret_cast<WPARAM>(dc), 0));
+    ASSERT_EQ(GetObjectType(brush), DWORD{OBJ_BRUSH}) << message;
+    if (!first) first = brush;
+    EXPECT_EQ(brush, first) << message;
+    EXPECT_EQ(platform::DcTextColor(dc), kWhite) << message;
+    EXPECT_EQ(platform::DcBkColor(dc), kBlack) << message;
+    RECT all = {0, 0, 4, 4};
+    FillRect(dc, &all, brush);
+    EXPECT_EQ(At(3, 3), kBlack) << message;
+  }
 }
 
 }  // namespace
