@@ -351,6 +351,7 @@ typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 
 #define CW_USEDEFAULT ((int)0x80000000)
 #define GWL_STYLE (-16)
+#define GWL_EXSTYLE (-20)
 #define GWL_ID (-12)
 #define GWLP_USERDATA (-21)
 #define DWLP_MSGRESULT 0

@@ -98,12 +98,13 @@ int GetWindowTextA(HWND window, LPSTR buffer, int size) {
       DeliverMessage(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
-// GWL_STYLE, GWL_ID, GWLP_USERDATA and the extra slots from 0 (DWLP_MSGRESULT).
+// GWL_STYLE, GWL_EXSTYLE, GWL_ID, GWLP_USERDATA and the extra slots from 0 (DWLP_MSGRESULT).
 LONG_PTR GetWindowLongPtrA(HWND window, int index) {
   Window* w = Find(window);
   if (!w) return 0;
   switch (index) {
     case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);
     case GWL_ID: return w->id;
     case GWLP_USERDATA: return w->userData;
     default: break;
@@ -120,6 +121,7 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
   LONG_PTR previous = GetWindowLongPtrA(window, index);
   switch (index) {
     case GWL_STYLE: w->style = static_cast<DWORD>(value); break;
+    case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(value); break;
     case GWL_ID: w->id = value; break;
     case GWLP_USERDATA: w->userData = value; break;
     default:
