@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tests/host/host_fixture.h"
@@ -19,6 +20,20 @@ headless::Config ShortRun() {
   return config;
 }
 
+// Style, extended style and title of a window of ours.
+struct WindowLook {
+  DWORD style = 0;
+  DWORD exStyle = 0xFFFFFFFF;
+  std::string title;
+};
+
+WindowLook LookOf(HWND window) {
+  char title[64] = {};
+  GetWindowTextA(window, title, sizeof title);
+  return WindowLook{static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE)),
+                    static_cast<DWORD>(GetWindowLongPtrA(window, GWL_EXSTYLE)), title};
+}
+
 TEST(SaverRun, FullScreenClosesOnAKey) {
   headless::Config config = ShortRun();
   config.screenWidth = 800;
@@ -26,15 +41,22 @@ TEST(SaverRun, FullScreenClosesOnAKey) {
   HostScenario s(false, config);
   bool hiddenWhileRunning = false;
   RECT client = {};
+  WindowLook look;
   s.sim().at(s.at(200), [&] {
     hiddenWhileRunning = s.sim().cursorHidden(reinterpret_cast<platform::NativeId>(s.window()));
     GetClientRect(s.window(), &client);
+    look = LookOf(s.window());
   });
   s.sim().keyDown(s.at(500), 'A');
   EXPECT_EQ(s.run("/s"), 0);
   EXPECT_TRUE(hiddenWhileRunning);
   EXPECT_EQ(client.right, 800);  // the screen's clip box
   EXPECT_EQ(client.bottom, 600);
+  // Topmost popup: the X11 backend makes it the override-redirect full-screen window.
+  EXPECT_EQ(look.style, 0x96000000u);
+  EXPECT_EQ(look.exStyle, static_cast<DWORD>(WS_EX_TOPMOST));
+  EXPECT_EQ(look.title, "Screen Saver");  // what a second start looks for
+  EXPECT_TRUE(s.sim().raised(reinterpret_cast<platform::NativeId>(s.window())));
   EXPECT_FALSE(IsWindow(s.window()));
   EXPECT_GE(s.sim().now(), s.at(500));
   EXPECT_LT(s.sim().now(), s.at(600));
@@ -60,6 +82,12 @@ TEST(SaverRun, WhatClosesTheFullScreen) {
       {"move of 4", [](Sim& sim, DWORD t, POINT c) { sim.moveCursor(t, c.x - 2, c.y + 2); }, false},
       {"move while the cursor rests",
        [](Sim& sim, DWORD t, POINT c) { sim.moveCursor(t, c.x, c.y); }, false},
+      // The distance comes from the cursor's position, never from the message.
+      {"move message naming a far point, cursor resting",
+       [](Sim& sim, DWORD t, POINT) {
+         sim.at(t, [] { PostMessageA(hostState.saverWindow, WM_MOUSEMOVE, 0, MAKELPARAM(0, 0)); });
+       },
+       false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -111,14 +139,19 @@ TEST(SaverRun, AForeignWindowOfAnotherTitleIsNoRunningSaver) {
 
 TEST(SaverRun, PreviewEndsWithItsParent) {
   HostScenario s(false, ShortRun());
+  // A full-screen saver up meanwhile: the preview does no single-instance test.
+  const platform::NativeId running =
+      s.sim().createForeign("WindowsScreenSaverClass", "Screen Saver", RECT{0, 0, 1024, 768});
   const platform::NativeId parent = s.foreignPreviewWindow();
   RECT client = {};
   HWND parentSeen = nullptr;
   bool cursorHidden = true;
+  WindowLook look;
   s.sim().at(s.at(200), [&] {
     GetClientRect(s.window(), &client);
     parentSeen = GetParent(s.window());
     cursorHidden = s.sim().cursorHidden(reinterpret_cast<platform::NativeId>(s.window()));
+    look = LookOf(s.window());
   });
   s.sim().keyDown(s.at(300), 'A');  // input never closes a preview
   s.sim().click(s.at(350), 250, 200);
@@ -130,6 +163,12 @@ TEST(SaverRun, PreviewEndsWithItsParent) {
   EXPECT_EQ(parentSeen, AsWindow(parent));
   EXPECT_FALSE(cursorHidden);
   EXPECT_GE(s.sim().now(), s.at(1000));
+  EXPECT_FALSE(s.sim().raised(running));
+  // Not brought to the foreground: Control Panel's dialog keeps it.
+  EXPECT_FALSE(s.sim().raised(reinterpret_cast<platform::NativeId>(s.window())));
+  EXPECT_EQ(look.style, 0x52000000u);
+  EXPECT_EQ(look.exStyle, 0u);
+  EXPECT_EQ(look.title, "Preview");
 }
 
 TEST(SaverRun, FullScreenSwallowsWindowSwitchingCommands) {
@@ -232,6 +271,28 @@ TEST(SaverRun, PreviewForwardsHelpToItsParent) {
   EXPECT_EQ(parentMessages[1].message, static_cast<UINT>(WM_CONTEXTMENU));
   EXPECT_EQ(parentMessages[1].wParam, reinterpret_cast<WPARAM>(parent));
   EXPECT_EQ(parentMessages[1].lParam, MAKELPARAM(5, 6));
+}
+
+// A help request is the preview parent's business even when there is no
+// parent to hand it to; in full screen it is the scene's like any message.
+TEST(SaverRun, HelpRequestWithoutAParent) {
+  HostScenario s(false, ShortRun());
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "HostTestOrphan";
+  RegisterClassA(&wc);
+  HWND orphan = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                nullptr, nullptr);
+  ASSERT_NE(orphan, nullptr);
+  for (UINT message : {WM_HELP, WM_CONTEXTMENU}) {
+    SCOPED_TRACE(message);
+    hostState.isPreview = true;
+    EXPECT_EQ(HostWindowProc(orphan, message, 0, 0x77), 1);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, message, message, PM_REMOVE));  // nothing posted
+    hostState.isPreview = false;
+    EXPECT_EQ(HostWindowProc(orphan, message, 0, 0x77), 0);  // the scene's default answer
+  }
 }
 
 // A stand-in IMM32.DLL that records what the saver asks of it.
