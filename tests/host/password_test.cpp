@@ -259,6 +259,104 @@ TEST(Password, AutoPlayAnswerAndCloseRequest) {
     EXPECT_EQ(answer, 0);
     EXPECT_NE(hostState.autoPlayMessage, 0u);
   }
+  {
+    SCOPED_TRACE("preview: the question is known there too, and its close request destroys");
+    HostScenario s(k9x, ShortRun());
+    const platform::NativeId parent = s.foreignPreviewWindow();
+    LRESULT answer = -1;
+    s.sim().at(s.at(200), [&] {
+      answer = SendMessageA(s.window(), RegisterWindowMessageA("QueryCancelAutoPlay"), 0, 0);
+    });
+    s.sim().destroyForeign(s.at(1000), parent);
+    EXPECT_EQ(s.run("/p " + std::to_string(parent)), 0);
+    EXPECT_EQ(answer, 0);
+    EXPECT_LT(s.sim().now(), s.at(1000));  // closed by the request, not by its parent
+  }
+}
+
+// A window whose procedure is the default processing itself, so that
+// CheckPasswordOnClose's WM_APP reaches the verifier the way it does in a run.
+class VerifierWindow : public HostScenario {
+ public:
+  explicit VerifierWindow(bool win9x = k9x, headless::Config config = headless::Config())
+      : HostScenario(win9x, config) {
+    hostState.isWin9xFamily = win9x;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefaultSaverProc;
+    wc.lpszClassName = "HostTestVerifierWindow";
+    RegisterClassA(&wc);
+    window_ = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                              nullptr, nullptr);
+  }
+  HWND window() const { return window_; }
+
+ private:
+  HWND window_ = nullptr;
+};
+
+int verifierCalls;
+BOOL verifierAnswer;
+BOOL CountingVerifier(HWND) {
+  ++verifierCalls;
+  return verifierAnswer;
+}
+
+TEST(Password, VerificationRequestAnswer) {
+  struct Case {
+    const char* what;
+    bool win9x;
+    VerifyScreenSavePwdProc verifier;
+    BOOL verifierAnswer;
+    LRESULT answer;
+  };
+  const Case cases[] = {
+      {"accepted", true, CountingVerifier, TRUE, 1},
+      {"refused", true, CountingVerifier, FALSE, 0},
+      {"no verifier: as if accepted", true, nullptr, FALSE, 1},
+      {"NT: default processing", false, CountingVerifier, TRUE, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VerifierWindow s(c.win9x);
+    hostState.verifyPassword = c.verifier;
+    verifierAnswer = c.verifierAnswer;
+    verifierCalls = 0;
+    EXPECT_EQ(SendMessageA(s.window(), WM_APP, 0, 0), c.answer);
+    EXPECT_EQ(verifierCalls, c.win9x && c.verifier ? 1 : 0);
+  }
+}
+
+// Whether a close request asks for the password, by the time since the last
+// verification ended.
+TEST(Password, RecheckDelayBoundary) {
+  struct Case {
+    const char* what;
+    DWORD startTick;
+    bool checkedBefore;
+    DWORD sinceLastCheck;
+    bool asks;
+  };
+  const Case cases[] = {
+      // Just after the wrap the tick count is within 200 of the "none yet" mark.
+      {"no verification yet", 50, false, 0, true},
+      {"just now", 100000, true, 0, false},
+      {"199 ms ago", 100000, true, 199, false},
+      {"200 ms ago", 100000, true, 200, true},
+      {"150 ms ago, across the wrap", 50, true, 150, false},
+      {"250 ms ago, across the wrap", 50, true, 250, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    headless::Config config;
+    config.startTick = c.startTick;
+    VerifierWindow s(k9x, config);
+    hostState.verifyPassword = CountingVerifier;
+    verifierAnswer = FALSE;
+    verifierCalls = 0;
+    hostState.lastCheckTick = c.checkedBefore ? GetTickCount() - c.sinceLastCheck : kNoCheckYet;
+    EXPECT_FALSE(CheckPasswordOnClose(s.window()));
+    EXPECT_EQ(verifierCalls, c.asks ? 1 : 0);
+  }
 }
 
 TEST(Password, OtherModesNeverLoadTheVerifier) {
