@@ -125,6 +125,42 @@ TEST(SwitchTable, ExitCodes) {
   }
 }
 
+// The owner that reaches the configuration dialog itself.
+TEST(SwitchTable, ConfigurationDialogOwner) {
+  enum class Expect { None, Foreground, Named };
+  struct Case {
+    const char* what;
+    const char* text;
+    Expect owner;
+  };
+  const Case cases[] = {
+      {"empty text", "", Expect::None},
+      {"c alone", "/c", Expect::Foreground},
+      {"c: no such window", "/c:987654", Expect::Foreground},
+      {"c with a space", "/c 123", Expect::Foreground},
+      {"c: an existing window", "/c:{W}", Expect::Named},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostScenario s;
+    const platform::NativeId named = s.foreignPreviewWindow();
+    const HWND foreground =
+        AsWindow(s.sim().createForeign("Other", "App", RECT{0, 0, 9, 9}));
+    SetForegroundWindow(foreground);
+    HWND seen = reinterpret_cast<HWND>(1);
+    s.sim().at(s.at(300), [&seen] {
+      HWND dialog = FindWindowA("#32770", nullptr);
+      seen = GetParent(dialog);
+      EndDialog(dialog, 1);
+    });
+    EXPECT_EQ(s.run(WithWindow(c.text, static_cast<DWORD>(named))), 1);
+    const HWND expected = c.owner == Expect::None         ? nullptr
+                          : c.owner == Expect::Foreground ? foreground
+                                                          : AsWindow(named);
+    EXPECT_EQ(seen, expected);
+  }
+}
+
 TEST(SwitchTable, OwnerRules) {
   HostScenario scenario;
   const HWND named = AsWindow(scenario.foreignPreviewWindow());
