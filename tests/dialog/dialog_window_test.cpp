@@ -110,6 +110,13 @@ TEST_F(DialogWindow, ControlsArePlacedAndSizedInDialogUnits) {
       EXPECT_EQ(r.right - r.left, Units(c.cx, base.cx, 4)) << c.id;
       EXPECT_EQ(r.bottom - r.top, Units(c.cy, base.cy, 8)) << c.id;
     }
+    // MapDialogRect converts the four coordinates of its rectangle.
+    RECT units = {10, 60, 147, 71};
+    ASSERT_TRUE(MapDialogRect(Dialog(), &units));
+    EXPECT_EQ(units.left, Units(10, base.cx, 4));
+    EXPECT_EQ(units.top, Units(60, base.cy, 8));
+    EXPECT_EQ(units.right, Units(147, base.cx, 4));
+    EXPECT_EQ(units.bottom, Units(71, base.cy, 8));
   });
   Then([] { EndDialog(Dialog(), 1); });
   Run();
