@@ -121,4 +121,57 @@ TEST(DialogTemplate, CompiledTemplate2003HasTheEightControls) {
   EXPECT_EQ(t.items[4].titleOrdinal, 170);
 }
 
+// Every field of the compiled template: a wrong style bit here changes the tab
+// order, the groups the arrow keys walk, or which control draws itself.
+TEST(DialogTemplate, CompiledTemplate2003MatchesTheLayout) {
+  HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(2003), RT_DIALOG);
+  ASSERT_NE(resource, nullptr);
+  const void* data = LockResource(LoadResource(nullptr, resource));
+  DialogTemplate t;
+  ASSERT_TRUE(ParseDialogTemplate(data, SizeofResource(nullptr, resource), &t));
+  EXPECT_EQ(t.style, 0x90C00040u);  // popup, visible, caption, font; no system menu
+  EXPECT_EQ(t.exStyle, 0u);
+  EXPECT_EQ(t.x, 6);
+  EXPECT_EQ(t.y, 18);
+  EXPECT_EQ(t.cx, 165);
+  EXPECT_EQ(t.cy, 122);
+  EXPECT_EQ(t.pointSize, 8);
+  struct Item {
+    int id;
+    WORD classAtom;
+    const char16_t* title;  // null: the bitmap 170
+    int x, y, cx, cy;
+    DWORD style;
+  } items[] = {
+      {2000, 0x0080, u"OK", 59, 100, 40, 14, 0x5003830B},
+      {1001, 0x0080, u"Čtyřúhelníkové", 10, 15, 61, 11, 0x50038009},
+      {1002, 0x0080, u"Šestiúhelníkové", 10, 30, 63, 11, 0x50008009},
+      {-1, 0x0080, u"Tvar hodinových ručiček", 5, 5, 155, 40, 0x50008307},
+      {-1, 0x0082, nullptr, 74, 23, 81, 9, 0x5000000E},
+      {-1, 0x0080, u"Různé", 6, 50, 155, 40, 0x50028307},
+      {1000, 0x0080, u"Snížit prioritu šetřiče obrazovky", 10, 60, 137, 11, 0x50038003},
+      {1003, 0x0080, u"Zakázat rotující kuličky", 10, 75, 136, 11, 0x50038003},
+  };
+  ASSERT_EQ(t.items.size(), std::size(items));
+  for (size_t i = 0; i < std::size(items); ++i) {
+    const Item& want = items[i];
+    const platform::DialogItemTemplate& got = t.items[i];
+    SCOPED_TRACE("control " + std::to_string(i + 1));
+    EXPECT_EQ(got.id, want.id);
+    EXPECT_EQ(got.classAtom, want.classAtom);
+    EXPECT_EQ(got.titleIsOrdinal, want.title == nullptr);
+    if (want.title) {
+      EXPECT_EQ(got.title, want.title);
+    } else {
+      EXPECT_EQ(got.titleOrdinal, 170);
+    }
+    EXPECT_EQ(got.x, want.x);
+    EXPECT_EQ(got.y, want.y);
+    EXPECT_EQ(got.cx, want.cx);
+    EXPECT_EQ(got.cy, want.cy);
+    EXPECT_EQ(got.style, want.style);
+    EXPECT_EQ(got.exStyle, 0u);
+  }
+}
+
 }  // namespace
