@@ -52,17 +52,68 @@ TEST_F(SceneWindowTest, EightBitDisplayBuildsThePaletteFromTheFace) {
   EXPECT_EQ(BitmapInfo(sceneState.faceSurface.bitmap).bmBitsPixel, 8);
   EXPECT_NE(BitmapInfo(sceneState.maskSurface.bitmap).bmBits, nullptr);
   EXPECT_EQ(BitmapInfo(sceneState.maskSurface.bitmap).bmBitsPixel, 1);
+  // The ball sheet is loaded for the display, as on every other depth.
+  ASSERT_NE(sceneState.ballSheetSurface.bitmap, nullptr);
+  EXPECT_EQ(BitmapInfo(sceneState.ballSheetSurface.bitmap).bmBits, nullptr);
   EXPECT_EQ(SendMessageA(window, WM_QUERYNEWPALETTE, 0, 0), 1);
 }
 
+// A device bitmap (from LoadBitmapA) has no pixel memory of its own to show;
+// a DIB section has.
 TEST_F(SceneWindowTest, OtherDepthsLoadBitmapsAndHaveNoPalette) {
-  Open(FullScreen());
-  EXPECT_EQ(sceneState.paletteMode, 0);
-  EXPECT_EQ(sceneState.palette, nullptr);
-  EXPECT_NE(sceneState.faceSurface.bitmap, nullptr);
-  EXPECT_NE(sceneState.maskSurface.bitmap, nullptr);
-  EXPECT_NE(sceneState.ballSheetSurface.bitmap, nullptr);
-  EXPECT_EQ(SendMessageA(window, WM_QUERYNEWPALETTE, 0, 0), 0);
+  for (int bits : {4, 15, 16, 24, 32}) {
+    headless::Config config;
+    config.bitsPerPixel = bits;
+    Open(config);
+    EXPECT_EQ(sceneState.paletteMode, 0) << bits;
+    EXPECT_EQ(sceneState.palette, nullptr) << bits;
+    for (HBITMAP bitmap : {sceneState.faceSurface.bitmap, sceneState.maskSurface.bitmap,
+                           sceneState.ballSheetSurface.bitmap}) {
+      ASSERT_NE(bitmap, nullptr) << bits;
+      EXPECT_EQ(BitmapInfo(bitmap).bmBits, nullptr) << bits << " bits: not a DIB section";
+    }
+    EXPECT_EQ(SendMessageA(window, WM_QUERYNEWPALETTE, 0, 0), 0) << bits;
+    Close();
+  }
+}
+
+// The window about to become active realises its palette again and asks for
+// a repaint that starts from a black background.
+TEST_F(SceneWindowTest, QueryNewPaletteRepaintsFromAnErasedWindow) {
+  headless::Config config;
+  config.bitsPerPixel = 8;
+  Open(config);
+  const auto id = reinterpret_cast<headless::NativeId>(window);
+  UpdateWindow(window);
+  HDC dc = GetDC(window);
+  RECT all = {0, 0, 1024, 768};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(window, dc);
+  ValidateRect(window, nullptr);
+  ASSERT_EQ(sim->pixel(id, 5, 5), 0x00FFFFFFu);
+  EXPECT_EQ(SendMessageA(window, WM_QUERYNEWPALETTE, 0, 0), 1);
+  UpdateWindow(window);
+  EXPECT_EQ(sim->pixel(id, 5, 5), 0u) << "the repaint erased the window first";
+  EXPECT_EQ(sim->pixel(id, 1023, 767), 0u);
+}
+
+// The rings start from the tick count at creation; the other scenarios all
+// open at tick 100000, whose low two bits are 0 like those of tick 0.
+TEST_F(SceneWindowTest, RingsStartFromTheTickAtCreation) {
+  const struct {
+    DWORD tick;
+    float ring3, ring7;
+  } cases[] = {{100000, 0.0f, 0.0f}, {100001, 2.3561945f, 5.4977875f}, {100002, 0.75f, 1.75f},
+               {100003, 1.5f, 3.5f}};
+  for (const auto& c : cases) {
+    headless::Config config;
+    config.startTick = c.tick;
+    Open(config, 0x40);  // no balls: the rings are still set, and then stay
+    DrawClockFrame(window, FrameKind::TimerTick);
+    EXPECT_EQ(sceneState.ringAngles[3], c.ring3) << c.tick;
+    EXPECT_EQ(sceneState.ringAngles[7], c.ring7) << c.tick;
+    Close();
+  }
 }
 
 TEST_F(SceneWindowTest, GdiObjectsReturnToZeroAndStayConstantAcrossFrames) {
