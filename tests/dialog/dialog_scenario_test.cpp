@@ -160,10 +160,15 @@ TEST_F(DialogScenario, EnterEscAndCloseLeaveTheDialogOpen) {
   EXPECT_EQ(ReadSettings(), std::vector<uint8_t>{0x81});
 }
 
-// A settings file that cannot be written is not reported: OK still ends the
-// dialog with 1.
-TEST_F(DialogScenario, UnwritableFileStillClosesWithResultOne) {
-  std::filesystem::create_directory(SettingsPath());  // fopen "wb" fails on a folder
+// A settings file that can be neither read nor written is not reported: the
+// dialog shows the default and OK still ends it with 1.
+TEST_F(DialogScenario, UnusableFileShowsTheDefaultAndStillClosesWithResultOne) {
+  std::filesystem::create_directory(SettingsPath());  // no byte to read, and "wb" fails
+  Then([] {
+    EXPECT_EQ(IsDlgButtonChecked(Dialog(), kHexagonal), 1u);
+    EXPECT_EQ(IsDlgButtonChecked(Dialog(), kLowPriority), 0u);
+    EXPECT_EQ(IsDlgButtonChecked(Dialog(), kNoBalls), 0u);
+  });
   Key(VK_SPACE);
   EXPECT_EQ(Run(), 1);
   EXPECT_TRUE(std::filesystem::is_directory(SettingsPath()));
