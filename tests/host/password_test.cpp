@@ -442,6 +442,26 @@ TEST(Password, ChangePasswordWithoutMprDoesNothing) {
   EXPECT_EQ(s.run("/a 5"), 0);
 }
 
+// The guard always asks for the running state to end; only the 9x family acts on it.
+TEST(Password, FaultGuardOutsideProtection) {
+  struct Case {
+    const char* what;
+    bool win9x;
+    Calls runningCalls;
+  };
+  const Case cases[] = {
+      {"NT: the running state is never touched", false, {}},
+      {"9x unprotected: switched off, harmlessly", true, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostScenario s(c.win9x, ShortRun());
+    s.sim().at(s.at(500), [] { std::raise(SIGSEGV); });  // inside the message loop
+    EXPECT_EQ(s.run("/s"), kFaultExitCode);
+    EXPECT_EQ(s.sim().saverRunningCalls(), c.runningCalls);
+  }
+}
+
 TEST(Password, FaultGuardEndsTheRunningState) {
   Protected s(ShortRun());
   verifier.whileOpen = [] { std::raise(SIGSEGV); };
