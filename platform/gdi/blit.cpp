@@ -49,9 +49,16 @@ class Converter {
   }
 
   void convert(const Bitmap* source, int x, int y, int n, uint32_t* out) const {
+    if (mode_ == Mode::Table && source->bitsPerPixel == 1) {  // the face's mask
+      ReadMonoRow(*source, x, y, n, table_[0], table_[1], out);
+      return;
+    }
     if (mode_ != Mode::Black) ReadRow(*source, x, y, n, out);
     map(out, n);
   }
+
+  // The source's values are the target's as they are.
+  bool raw() const { return mode_ == Mode::Raw; }
 
   // Converts values already read from the source.
   void map(uint32_t* out, int n) const {
@@ -102,7 +109,7 @@ class Converter {
   const Bitmap& target_;
   Mode mode_ = Mode::Raw;
   uint32_t key_ = 0, black_ = 0;
-  uint32_t table_[256] = {};
+  uint32_t table_[256];  // filled by choose() for Mode::Table; not cleared, for the 64 sprites
 };
 
 // A source bitmap whose rows the backend can take as they are.
@@ -121,8 +128,14 @@ void FillConstant(Canvas& canvas, uint32_t value) {
   for (int y = a.top; y < a.bottom; ++y) canvas.fillSpan(y, a.left, a.right, value);
 }
 
-void CopyChunk(Canvas& canvas, const Converter& converter, const Bitmap* source, int x, int y,
-               int n, int offsetX, int offsetY, Rop rop) {
+// A source of the target's own format is combined straight from its row,
+// unless it is the target itself, whose rows may overlap.
+void CopyChunk(Canvas& canvas, const Converter& converter, const Bitmap* source, bool self, int x,
+               int y, int n, int offsetX, int offsetY, Rop rop) {
+  if (converter.raw() && !self &&
+      CombineRow(canvas.target(), canvas.toX(x), canvas.toY(y), *source, x + offsetX, y + offsetY,
+                 n, rop))
+    return;
   uint32_t buffer[512];
   converter.convert(source, x + offsetX, y + offsetY, n, buffer);
   WriteRow(canvas.target(), canvas.toX(x), canvas.toY(y), n, buffer, rop);
@@ -141,7 +154,7 @@ void CopyRows(Canvas& canvas, const Dc& src, const Dc& dst, int offsetX, int off
     for (int chunk = 0; chunk < chunks; ++chunk) {
       const int x = a.left + 512 * (leftwards ? chunks - 1 - chunk : chunk);
       const int n = std::min(512, int(a.right) - x);
-      CopyChunk(canvas, converter, src.bitmap, x, y, n, offsetX, offsetY, rop);
+      CopyChunk(canvas, converter, src.bitmap, self, x, y, n, offsetX, offsetY, rop);
     }
   }
 }

@@ -4,6 +4,9 @@
  * One reader and one writer per format turn rows into native values and
  * back; the raster operations are applied on those values bitwise, which is
  * what makes SRCAND and SRCPAINT exact on indices as well as on colours.
+ * The loops that every frame runs are specialised: 32-bit rows go four words
+ * at a time, monochrome rows a byte at a time, black fills are memsets, and
+ * a source of the target's own format is combined without a copy.
  */
 #include <algorithm>
 #include <array>
@@ -41,15 +44,42 @@ int Distance(uint32_t a, uint32_t b) {
 
 bool Indexed(const Bitmap& b) { return b.bitsPerPixel <= 8; }
 
+// Four words at a time: at -O2 g++ would go word by word.  Memory copies
+// bridge the vector type and the rows, which have no alignment to rely on.
+using Words4 = uint32_t __attribute__((vector_size(16)));
+
+// Combines n source words into destination words, keeping the top byte clear.
+template <class Op>
+void CombineWords(uint32_t* d, const uint32_t* s, int n, Op op) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Words4 under, over;
+    std::memcpy(&under, d + i, sizeof under);
+    std::memcpy(&over, s + i, sizeof over);
+    under = op(under, over) & 0xFFFFFFu;
+    std::memcpy(d + i, &under, sizeof under);
+  }
+  for (; i < n; ++i) d[i] = op(d[i], s[i]) & 0xFFFFFFu;
+}
+
+void FillWords(uint32_t* d, int n, uint32_t value) {
+  if (value == 0) {  // black, the usual clear
+    std::memset(d, 0, size_t(n) * sizeof *d);
+    return;
+  }
+  const Words4 four = {value, value, value, value};
+  int i = 0;
+  for (; i + 4 <= n; i += 4) std::memcpy(d + i, &four, sizeof four);
+  std::fill(d + i, d + n, value);
+}
+
 template <class Op>
 void WriteWith(Bitmap& b, int x, int y, int n, const uint32_t* s, Op op) {
   uint8_t* row = b.row(y);
   switch (b.bitsPerPixel) {
-    case 32: {
-      auto* p = reinterpret_cast<uint32_t*>(row) + x;
-      for (int i = 0; i < n; ++i) p[i] = op(p[i] & 0xFFFFFF, s[i]) & 0xFFFFFF;
+    case 32:
+      CombineWords(reinterpret_cast<uint32_t*>(row) + x, s, n, op);
       break;
-    }
     case 24:
       for (int i = 0; i < n; ++i) {
         uint8_t* p = row + 3 * (x + i);
@@ -58,10 +88,22 @@ void WriteWith(Bitmap& b, int x, int y, int n, const uint32_t* s, Op op) {
       }
       break;
     case 8:
-      for (int i = 0; i < n; ++i) row[x + i] = uint8_t(op(row[x + i], s[i]));
+      for (int i = 0; i < n; ++i) row[x + i] = uint8_t(op(uint32_t(row[x + i]), s[i]));
       break;
     default:
       for (int i = 0; i < n; ++i) WritePixel(b, x + i, y, op(ReadPixel(b, x + i, y), s[i]));
+  }
+}
+
+// Calls body with the operation as a function object that works on single
+// words and on Words4 alike.
+template <class Body>
+void WithRop(Rop rop, Body&& body) {
+  switch (rop) {
+    case Rop::Copy: body([](auto, auto v) { return v; }); break;
+    case Rop::And: body([](auto d, auto v) { return d & v; }); break;
+    case Rop::Or: body([](auto d, auto v) { return d | v; }); break;
+    case Rop::Xor: body([](auto d, auto v) { return d ^ v; }); break;
   }
 }
 
@@ -172,27 +214,63 @@ void ReadRow(const Bitmap& b, int x, int y, int n, uint32_t* out) {
   } else if (b.bitsPerPixel == 8) {
     const uint8_t* p = b.row(y) + x;
     for (int i = 0; i < n; ++i) out[i] = p[i];
-  } else if (b.bitsPerPixel == 1) {  // masks: the face's is blitted every frame
-    const uint8_t* p = b.row(y);
-    for (int i = 0, at = x; i < n; ++i, ++at) out[i] = p[at >> 3] >> (7 - (at & 7)) & 1;
+  } else if (b.bitsPerPixel == 1) {
+    ReadMonoRow(b, x, y, n, 0, 1, out);
   } else {
     for (int i = 0; i < n; ++i) out[i] = ReadPixel(b, x + i, y);
   }
 }
 
-void WriteRow(Bitmap& b, int x, int y, int n, const uint32_t* s, Rop rop) {
-  switch (rop) {
-    case Rop::Copy: WriteWith(b, x, y, n, s, [](uint32_t, uint32_t v) { return v; }); break;
-    case Rop::And: WriteWith(b, x, y, n, s, [](uint32_t d, uint32_t v) { return d & v; }); break;
-    case Rop::Or: WriteWith(b, x, y, n, s, [](uint32_t d, uint32_t v) { return d | v; }); break;
-    case Rop::Xor: WriteWith(b, x, y, n, s, [](uint32_t d, uint32_t v) { return d ^ v; }); break;
+// Masks: the face's is blitted every frame.  Whole bytes are expanded eight
+// pixels at a time, the partial bytes at either end pixel by pixel.
+void ReadMonoRow(const Bitmap& b, int x, int y, int n, uint32_t zero, uint32_t one,
+                 uint32_t* out) {
+  const uint8_t* p = b.row(y);
+  const uint32_t flip = zero ^ one;
+  // A set bit becomes an all-ones mask that turns zero into one.
+  auto value = [zero, flip](unsigned bit) { return zero ^ (flip & (0u - bit)); };
+  auto bitAt = [p](int at) { return unsigned(p[at >> 3] >> (7 - (at & 7)) & 1); };
+  int i = 0;
+  for (; i < n && ((x + i) & 7) != 0; ++i) out[i] = value(bitAt(x + i));
+  const Words4 zeros = {zero, zero, zero, zero}, flips = {flip, flip, flip, flip};
+  const Words4 highBits = {0x80, 0x40, 0x20, 0x10}, lowBits = {0x08, 0x04, 0x02, 0x01};
+  for (; i + 8 <= n; i += 8) {
+    const uint32_t byte = p[(x + i) >> 3];
+    const Words4 bytes = {byte, byte, byte, byte};
+    const Words4 high = zeros ^ (flips & Words4((bytes & highBits) != 0));
+    const Words4 low = zeros ^ (flips & Words4((bytes & lowBits) != 0));
+    std::memcpy(out + i, &high, sizeof high);
+    std::memcpy(out + i + 4, &low, sizeof low);
   }
+  for (; i < n; ++i) out[i] = value(bitAt(x + i));
+}
+
+void WriteRow(Bitmap& b, int x, int y, int n, const uint32_t* s, Rop rop) {
+  WithRop(rop, [&](auto op) { WriteWith(b, x, y, n, s, op); });
+}
+
+bool CombineRow(Bitmap& b, int x, int y, const Bitmap& source, int sx, int sy, int n, Rop rop) {
+  if (source.bitsPerPixel != b.bitsPerPixel) return false;
+  if (b.bitsPerPixel == 32) {  // the write clears the source's top byte
+    WriteRow(b, x, y, n, reinterpret_cast<const uint32_t*>(source.row(sy)) + sx, rop);
+    return true;
+  }
+  if (b.bitsPerPixel != 8) return false;
+  uint8_t* d = b.row(y) + x;
+  const uint8_t* s = source.row(sy) + sx;
+  if (rop == Rop::Copy) {
+    std::memcpy(d, s, size_t(n));
+  } else {
+    WithRop(rop, [&](auto op) {
+      for (int i = 0; i < n; ++i) d[i] = uint8_t(op(d[i], s[i]));
+    });
+  }
+  return true;
 }
 
 void FillRow(Bitmap& b, int x, int y, int n, uint32_t value) {
   if (b.bitsPerPixel == 32) {
-    auto* p = reinterpret_cast<uint32_t*>(b.row(y)) + x;
-    std::fill(p, p + n, value & 0xFFFFFF);
+    FillWords(reinterpret_cast<uint32_t*>(b.row(y)) + x, n, value & 0xFFFFFF);
   } else if (b.bitsPerPixel == 8) {
     std::memset(b.row(y) + x, int(value & 0xFF), size_t(n));
   } else {

@@ -70,8 +70,18 @@ uint32_t IndexRgb(const Bitmap& bitmap, uint32_t index);
 
 enum class Rop { Copy, And, Or, Xor };
 
+// The row loops are specialised by format and operation (word loops for 32
+// bits, byte loops and memset for 8, a byte at a time for monochrome).
 void ReadRow(const Bitmap& bitmap, int x, int y, int count, uint32_t* out);
+// A monochrome bitmap's row with its 0 bits as zero and its 1 bits as one.
+void ReadMonoRow(const Bitmap& bitmap, int x, int y, int count, uint32_t zero, uint32_t one,
+                 uint32_t* out);
 void WriteRow(Bitmap& bitmap, int x, int y, int count, const uint32_t* values, Rop rop);
+// Writes straight from a source row of the same 8 or 32-bit format whose
+// values mean the same (false: other formats, which go through ReadRow).
+// The rows must not overlap.
+bool CombineRow(Bitmap& bitmap, int x, int y, const Bitmap& source, int sourceX, int sourceY,
+                int count, Rop rop);
 void FillRow(Bitmap& bitmap, int x, int y, int count, uint32_t value);
 uint32_t ReadPixel(const Bitmap& bitmap, int x, int y);
 void WritePixel(Bitmap& bitmap, int x, int y, uint32_t value);
