@@ -322,6 +322,9 @@ TEST(Windows, LongsEnablingAndShowing) {
   SetWindowLongPtrA(top, DWLP_MSGRESULT, 5);
   EXPECT_EQ(5, GetWindowLongPtrA(top, DWLP_MSGRESULT));
   EXPECT_TRUE(GetWindowLongPtrA(child, GWL_STYLE) & WS_CHILD);
+  EXPECT_EQ(0, GetWindowLongPtrA(child, GWL_EXSTYLE));
+  EXPECT_EQ(0, SetWindowLongPtrA(top, GWL_EXSTYLE, WS_EX_TOPMOST));
+  EXPECT_EQ(WS_EX_TOPMOST, GetWindowLongPtrA(top, GWL_EXSTYLE));
 
   EXPECT_FALSE(IsWindowVisible(child)) << "its parent is hidden";
   EXPECT_FALSE(ShowWindow(top, SW_SHOW)) << "it was hidden";
