@@ -442,6 +442,13 @@ TEST(Password, ChangePasswordWithoutMprDoesNothing) {
   EXPECT_EQ(s.run("/a 5"), 0);
 }
 
+// An input-method module that crashes when the saver window detaches its
+// context: a fault with nothing of the test's own on the stack to leak.
+HIMC CrashingImmAssociateContext(HWND, HIMC) {
+  std::raise(SIGSEGV);
+  return nullptr;
+}
+
 // The guard always asks for the running state to end; only the 9x family acts on it.
 TEST(Password, FaultGuardOutsideProtection) {
   struct Case {
@@ -456,7 +463,9 @@ TEST(Password, FaultGuardOutsideProtection) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     HostScenario s(c.win9x, ShortRun());
-    s.sim().at(s.at(500), [] { std::raise(SIGSEGV); });  // inside the message loop
+    const platform::ModuleExport crashing[] = {
+        {"ImmAssociateContext", AsFarProc(CrashingImmAssociateContext)}};
+    platform::RegisterModule("IMM32.DLL", crashing, 1);
     EXPECT_EQ(s.run("/s"), kFaultExitCode);
     EXPECT_EQ(s.sim().saverRunningCalls(), c.runningCalls);
   }
