@@ -55,7 +55,7 @@ bool Intersect(RECT& a, const RECT& b) {
 }
 
 int BandRows(int width) {
-  constexpr int kBandPixels = 128 * 1024;
+  constexpr int kBandPixels = 64 * 1024;
   return std::max(1, kBandPixels / std::max(width, 1));
 }
 

@@ -119,8 +119,10 @@ class Canvas {
   int dx_ = 0, dy_ = 0;
 };
 
-// Rows of a band on a window DC: the scratch buffer stays this small (about
-// a 326 square) whatever the size of the window.
+// Rows of a band on a window DC: the scratch buffer stays this small (64K
+// pixels, a 256 square) whatever the size of the window.  The saver's frames
+// go to the window straight from the square; bands are for erasing and the
+// dialog, where a smaller band only means more, smaller puts.
 int BandRows(int width);
 
 // Runs draw(canvas) over bounds: once on a memory DC, band by band on a

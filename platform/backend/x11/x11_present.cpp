@@ -19,8 +19,9 @@ namespace platform::x11 {
 
 namespace {
 
-// The largest put: the clock's 326-pixel square goes in one piece.
-constexpr int kTileSide = 400;
+// The largest put: the clock's 326-pixel square goes in one piece, and the
+// image grows no larger than that square.
+constexpr int kTileSide = 326;
 
 bool NativeIsLsbFirst() { return std::endian::native == std::endian::little; }
 
