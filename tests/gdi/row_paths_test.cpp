@@ -45,9 +45,9 @@ TEST_F(GdiTest, MonoRowsTakeTheColoursBitByBitAtEveryStartAndWidth) {
         ASSERT_TRUE(BitBlt(dst.dc(), dstX, 0, width, 1, src.dc(), srcX, 0, rop));
         for (int x = 0; x < kRowWidth; ++x) {
           const int i = x - dstX;
-          const COLORREF colour = i >= 0 && MonoBit(srcX + i) ? kBlue : kRed;
-          const COLORREF want =
-              i >= 0 && i < width ? Apply(rop, DestColour(x), colour) : DestColour(x);
+          const bool inside = i >= 0 && i < width;
+          const COLORREF colour = inside && MonoBit(srcX + i) ? kBlue : kRed;
+          const COLORREF want = inside ? Apply(rop, DestColour(x), colour) : DestColour(x);
           ASSERT_EQ(dst.at(x, 0), want) << "rop " << std::hex << rop << std::dec << " from "
                                         << srcX << " width " << width << " pixel " << x;
         }
