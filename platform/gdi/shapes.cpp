@@ -32,15 +32,26 @@ void FillArea(Canvas& canvas, const RECT& rect, uint32_t value) {
   for (int y = rect.top; y < rect.bottom; ++y) canvas.fillSpan(y, rect.left, rect.right, value);
 }
 
-// The edge's crossing of row y, if any.
-bool CrossingAt(POINT a, POINT b, int y, Crossing* out) {
-  if (a.y == b.y) return false;
-  int direction = 1;
-  if (a.y > b.y) std::swap(a, b), direction = -1;  // the same arithmetic either way round
-  if (y < a.y || y >= b.y) return false;
-  out->x = a.x + double(y - a.y) * (b.x - a.x) / double(b.y - a.y);
-  out->direction = direction;
-  return true;
+// A polygon edge that is not horizontal, from its upper end a.
+struct Edge {
+  int top, bottom;  // the rows it crosses: top <= y < bottom
+  int ax, ay, run;  // a, and b.x - a.x
+  double rise;      // b.y - a.y
+  int direction;    // +1 drawn downwards, -1 upwards
+  double crossingAt(int y) const { return ax + double(y - ay) * run / rise; }
+};
+
+// The edges of points, each with its ends in the same order either way round,
+// so that a shared edge crosses every row at the same x for both shapes.
+void CollectEdges(const POINT* points, int count, std::vector<Edge>& edges) {
+  edges.clear();
+  for (int i = 0; i < count; ++i) {
+    POINT a = points[i], b = points[i + 1 < count ? i + 1 : 0];
+    if (a.y == b.y) continue;
+    int direction = 1;
+    if (a.y > b.y) std::swap(a, b), direction = -1;
+    edges.push_back(Edge{a.y, b.y, a.x, a.y, b.x - a.x, double(b.y - a.y), direction});
+  }
 }
 
 // Fills the pixels of row y with from <= x < to.
@@ -59,13 +70,14 @@ void FillRowCrossings(Canvas& canvas, int y, const std::vector<Crossing>& xs, in
 }
 
 void FillPolygon(Canvas& canvas, const POINT* points, int count, int mode, uint32_t value) {
-  static std::vector<Crossing> xs;  // keeps its room from frame to frame
+  static std::vector<Edge> edges;  // both keep their room from frame to frame
+  static std::vector<Crossing> xs;
+  CollectEdges(points, count, edges);
   const RECT& area = canvas.area();
   for (int y = area.top; y < area.bottom; ++y) {
     xs.clear();
-    Crossing c;
-    for (int i = 0; i < count; ++i)
-      if (CrossingAt(points[i], points[(i + 1) % count], y, &c)) xs.push_back(c);
+    for (const Edge& e : edges)
+      if (y >= e.top && y < e.bottom) xs.push_back(Crossing{e.crossingAt(y), e.direction});
     std::sort(xs.begin(), xs.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
     FillRowCrossings(canvas, y, xs, mode, value);
   }
