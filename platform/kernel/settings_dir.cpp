@@ -70,8 +70,16 @@ HANDLE GetCurrentThread() { return kCurrentThread; }
 
 // Sets the calling thread's nice value for idle, lowest, below-normal or
 // normal priority; FALSE for another thread, another priority or a refusal.
+// A lower priority never makes an already nicer thread (one that xscreensaver
+// started niced, say) more urgent.
 BOOL SetThreadPriority(HANDLE thread, int priority) {
   int nice = 0;
   if (thread != kCurrentThread || !NiceFor(priority, nice)) return FALSE;
-  return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice) == 0;
+  const id_t self = static_cast<id_t>(gettid());
+  if (priority < THREAD_PRIORITY_NORMAL) {
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, self);
+    if (errno == 0 && current > nice) nice = current;
+  }
+  return setpriority(PRIO_PROCESS, self, nice) == 0;
 }

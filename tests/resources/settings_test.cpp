@@ -5,6 +5,7 @@
  * and the thread priority that bit 7 lowers.
  */
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -268,6 +269,14 @@ TEST(ThreadPriority, LowestRaisesOnlyTheCallingThreadsNiceValue) {
   HANDLE someoneElse = reinterpret_cast<HANDLE>(uintptr_t{0x1234});
   EXPECT_FALSE(SetThreadPriority(someoneElse, THREAD_PRIORITY_LOWEST));
   OnFreshThread([] { EXPECT_FALSE(SetThreadPriority(GetCurrentThread(), 99)); });
+}
+
+TEST(ThreadPriority, LowestNeverMakesANicerThreadMoreUrgent) {
+  OnFreshThread([] {
+    ASSERT_EQ(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 15), 0);
+    EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST));
+    EXPECT_EQ(ThreadNice(), 15);
+  });
 }
 
 }  // namespace
