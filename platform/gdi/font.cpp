@@ -11,6 +11,7 @@
 #include FT_DRIVER_H
 #include FT_MODULE_H
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -92,10 +93,95 @@ FT_Face LoadFace(const char* family, int pointSize) {
   return face;
 }
 
+// The bounding box of a run of outline points, in 26.6 pixels.
+struct Box {
+  FT_Pos left, bottom, right, top;
+};
+
+Box BoxOf(const FT_Vector* points, size_t count) {
+  Box box = {points[0].x, points[0].y, points[0].x, points[0].y};
+  for (size_t i = 1; i < count; ++i) {
+    box.left = std::min(box.left, points[i].x);
+    box.right = std::max(box.right, points[i].x);
+    box.bottom = std::min(box.bottom, points[i].y);
+    box.top = std::max(box.top, points[i].y);
+  }
+  return box;
+}
+
+FT_Pos RoundToPixel(FT_Pos value) { return (value + 32) & ~static_cast<FT_Pos>(63); }
+
+// The glyph indices a composite glyph is built from; empty for a simple glyph.
+std::vector<FT_UInt> ComponentsOf(FT_Face face, FT_UInt index) {
+  std::vector<FT_UInt> components;
+  if (FT_Load_Glyph(face, index, FT_LOAD_NO_RECURSE | FT_LOAD_NO_SCALE) != 0 ||
+      face->glyph->format != FT_GLYPH_FORMAT_COMPOSITE)
+    return components;
+  for (FT_UInt i = 0; i < face->glyph->num_subglyphs; ++i) {
+    FT_Int component = 0;
+    FT_UInt flags = 0;
+    FT_Int arg1 = 0, arg2 = 0;
+    FT_Matrix transform;
+    if (FT_Get_SubGlyph_Info(face->glyph, i, &component, &flags, &arg1, &arg2, &transform) != 0)
+      return {};
+    components.push_back(static_cast<FT_UInt>(component));
+  }
+  return components;
+}
+
+using Points = std::vector<FT_Vector>;
+
+// Each component of a composite glyph hinted on its own; empty for a simple
+// glyph or when a component will not load.
+std::vector<Points> ComponentOutlines(FT_Face face, FT_UInt index) {
+  std::vector<Points> outlines;
+  for (FT_UInt component : ComponentsOf(face, index)) {
+    if (FT_Load_Glyph(face, component, FT_LOAD_DEFAULT) != 0) return {};
+    const FT_Outline& outline = face->glyph->outline;
+    outlines.emplace_back(outline.points, outline.points + outline.n_points);
+  }
+  return outlines;
+}
+
+// Moves each component's own hinted shape, by whole pixels, to the centre of
+// where the composite's hinting put it.  The composite's points are its
+// components' points one after the other; anything else is left alone.
+void SnapComponents(FT_GlyphSlot slot, const std::vector<Points>& components) {
+  if (components.empty() || slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
+  size_t total = 0;
+  for (const Points& points : components) total += points.size();
+  if (total != static_cast<size_t>(slot->outline.n_points)) return;
+  FT_Vector* placed = slot->outline.points;
+  for (const Points& points : components) {
+    if (points.empty()) continue;
+    Box own = BoxOf(points.data(), points.size());
+    Box there = BoxOf(placed, points.size());
+    FT_Pos dx = RoundToPixel((there.left + there.right - own.left - own.right) / 2);
+    FT_Pos dy = RoundToPixel((there.bottom + there.top - own.bottom - own.top) / 2);
+    for (const FT_Vector& point : points) *placed++ = {point.x + dx, point.y + dy};
+  }
+}
+
+// Loads the hinted outline of a glyph into the face's slot.
+//
+// An accented letter is a composite: the letter and the accent are hinted on
+// their own, then the composite's instructions move the accent into place.
+// At 8 points those instructions may leave the accent half a pixel off the
+// grid or squeeze it (DejaVu narrows the háček over "r" to two pixels), and
+// the accent comes out a grey blob.  So every component keeps the shape its
+// own hinting gave it, placed on whole pixels; simple glyphs stay as hinted.
+bool LoadHintedOutline(FT_Face face, FT_UInt index) {
+  std::vector<Points> components = ComponentOutlines(face, index);
+  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return false;
+  SnapComponents(face->glyph, components);
+  return true;
+}
+
 Glyph RenderGlyph(Font* font, char32_t codePoint) {
   Glyph glyph;
   FT_UInt index = FT_Get_Char_Index(font->face, codePoint);
-  if (FT_Load_Glyph(font->face, index, FT_LOAD_DEFAULT | FT_LOAD_RENDER) != 0) return glyph;
+  if (!LoadHintedOutline(font->face, index)) return glyph;
+  if (FT_Render_Glyph(font->face->glyph, FT_RENDER_MODE_NORMAL) != 0) return glyph;
   FT_GlyphSlot slot = font->face->glyph;
   const FT_Bitmap& bitmap = slot->bitmap;
   glyph.left = slot->bitmap_left;

@@ -5,6 +5,8 @@
  * give a defined code point for every byte sequence.
  */
 #include <algorithm>
+#include <utility>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -71,6 +73,78 @@ TEST(Font, HacekStandsAboveTheLetter) {
     for (int y = 0; y < rowsAbove && y < a.height; ++y)
       for (int x = 0; x < a.width; ++x) ink += a.coverage[y * a.width + x] > 0;
     EXPECT_GT(ink, 0) << "U+" << std::hex << static_cast<int>(accented);
+  }
+}
+
+// The letters the dialog's Czech texts use, each with the letter it is built on.
+constexpr std::pair<char32_t, char32_t> kAccented[] = {
+    {U'á', U'a'}, {U'č', U'c'}, {U'é', U'e'}, {U'ě', U'e'}, {U'ň', U'n'}, {U'ř', U'r'},
+    {U'š', U's'}, {U'ú', U'u'}, {U'ů', U'u'}, {U'ý', U'y'}, {U'ž', U'z'}, {U'Č', U'C'},
+    {U'Ř', U'R'}, {U'Š', U'S'}, {U'Ú', U'U'}, {U'Ž', U'Z'}};
+
+int Ink(const Glyph& g, int x, int y) { return g.coverage[y * g.width + x]; }
+
+bool RowIsEmpty(const Glyph& g, int y) {
+  for (int x = 0; x < g.width; ++x)
+    if (Ink(g, x, y)) return false;
+  return true;
+}
+
+std::string Name(char32_t letter) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(letter));
+  return text;
+}
+
+// Below the accent an accented letter is its plain letter, pixel for pixel:
+// placing the accent must neither move nor blur the letter's stems.
+TEST(Font, AccentedLetterKeepsThePlainLetterBeneath) {
+  Font* font = DialogFont();
+  for (auto [accented, plain] : kAccented) {
+    const Glyph& a = platform::GlyphOf(font, accented);
+    const Glyph& p = platform::GlyphOf(font, plain);
+    ASSERT_GE(a.top, p.top) << Name(accented);
+    EXPECT_EQ(a.advance, p.advance) << Name(accented);
+    int rowsAbove = a.top - p.top;
+    int shift = p.left - a.left;
+    ASSERT_GE(shift, 0) << Name(accented);
+    ASSERT_LE(shift + p.width, a.width) << Name(accented);
+    ASSERT_EQ(a.height, rowsAbove + p.height) << Name(accented);
+    int differing = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < a.width; ++x) {
+        int inPlain = x >= shift && x < shift + p.width ? Ink(p, x - shift, y) : 0;
+        differing += Ink(a, x, rowsAbove + y) != inPlain;
+      }
+    EXPECT_EQ(differing, 0) << Name(accented);
+    if (rowsAbove > 0) {
+      EXPECT_TRUE(RowIsEmpty(a, rowsAbove - 1)) << Name(accented);  // a gap above the letter
+    }
+  }
+}
+
+// A háček at 8 points is a V two rows high: two arms above, one crisp point
+// below them.  The failures it guards against are a 2x2 grey blob over ř and
+// a flat one-row bar over the capitals.
+TEST(Font, HacekIsAVeeAboveTheLetter) {
+  Font* font = DialogFont();
+  const std::pair<char32_t, char32_t> withHacek[] = {
+      {U'č', U'c'}, {U'ě', U'e'}, {U'ň', U'n'}, {U'ř', U'r'}, {U'š', U's'},
+      {U'ž', U'z'}, {U'Č', U'C'}, {U'Ř', U'R'}, {U'Š', U'S'}, {U'Ž', U'Z'}};
+  for (auto [accented, plain] : withHacek) {
+    const Glyph& a = platform::GlyphOf(font, accented);
+    int markRows = a.top - platform::GlyphOf(font, plain).top - 1;  // less the gap
+    ASSERT_EQ(markRows, 2) << Name(accented);
+    const uint8_t* arms = a.coverage;
+    const uint8_t* point = a.coverage + a.width;
+    auto bright = [](uint8_t c) { return c >= 0xC0; };
+    int crisp = static_cast<int>(std::count_if(point, point + a.width, bright));
+    EXPECT_EQ(crisp, 1) << Name(accented) << ": the V's point is one bright pixel";
+    int tip = static_cast<int>(std::max_element(point, point + a.width) - point);
+    ASSERT_GT(tip, 0) << Name(accented);
+    ASSERT_LT(tip, a.width - 1) << Name(accented);
+    EXPECT_GT(arms[tip - 1], 2 * arms[tip]) << Name(accented) << ": left arm";
+    EXPECT_GT(arms[tip + 1], 2 * arms[tip]) << Name(accented) << ": right arm";
   }
 }
 
