@@ -3,8 +3,8 @@
  *
  * The file holds exactly one byte.  It is opened, moved one byte and closed
  * at once, so the saver and the configuration dialog (separate processes)
- * may use it at the same time.  Whatever goes wrong, readers get the default
- * and writers write nothing.
+ * may use it at the same time.  Whatever goes wrong, readers get the default,
+ * and a write that fails leaves the previous byte in place.
  */
 #include "scene/settings.h"
 
@@ -23,6 +23,17 @@ std::string SettingsFilePath() {
   return path;
 }
 
+namespace {
+
+void WriteByteInPlace(const std::string& path, ClockSettings settings) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return;
+  std::fwrite(&settings, 1, 1, file);
+  std::fclose(file);
+}
+
+}  // namespace
+
 ClockSettings LoadClockSettings() {
   ClockSettings value = SETTINGS_DEFAULT;
   std::string path = SettingsFilePath();
@@ -35,13 +46,22 @@ ClockSettings LoadClockSettings() {
   return value;
 }
 
+// Writes the byte beside the file and renames it over the old one, so that a
+// write that fails half way (a full disk, a crash) never leaves the user with
+// an empty file and lost settings.  Where no file can be made beside it, the
+// byte is written in place, as before.
 void SaveClockSettings(ClockSettings settings) {
   std::string path = SettingsFilePath();
   if (path.empty()) return;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return;
-  std::fwrite(&settings, 1, 1, file);
-  std::fclose(file);
+  std::string fresh = path + ".new";
+  std::FILE* file = std::fopen(fresh.c_str(), "wb");
+  if (!file) {
+    WriteByteInPlace(path, settings);
+    return;
+  }
+  bool written = std::fwrite(&settings, 1, 1, file) == 1;
+  written = std::fclose(file) == 0 && written;
+  if (!written || std::rename(fresh.c_str(), path.c_str()) != 0) std::remove(fresh.c_str());
 }
 
 // Comparison and subtraction, in this order: bit 7 lowers the priority,

@@ -170,6 +170,18 @@ TEST_F(SettingsFolder, EveryByteTheDialogWritesComesBack) {
   }
 }
 
+// A save whose write fails (here the file beside it lands on a full disk)
+// keeps the byte the user had, and leaves nothing beside it.
+TEST_F(SettingsFolder, FailedWriteKeepsThePreviousByte) {
+  Write({0xC1});
+  std::filesystem::create_symlink("/dev/full", File() + ".new");
+  SaveClockSettings(0x00);
+  EXPECT_EQ(Read(), Bytes{0xC1});
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(File() + ".new")));
+  SaveClockSettings(0x40);
+  EXPECT_EQ(Read(), Bytes{0x40});
+}
+
 // A path that is a folder opens for reading on Linux but yields no byte,
 // and cannot be opened for writing: both end quietly.
 TEST_F(SettingsFolder, UnreadableFileGivesTheDefaultAndTakesNoSave) {
