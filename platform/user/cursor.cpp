@@ -22,6 +22,13 @@ void ApplyCursorVisibility() {
   }
 }
 
+POINT LearnCursorPos() {
+  State& s = TheState();
+  s.lastCursor = CurrentBackend().cursorPos();
+  s.cursorLearned = true;
+  return s.lastCursor;
+}
+
 }  // namespace platform::user
 
 using namespace platform;
@@ -35,7 +42,7 @@ int CursorDisplayCount() { return TheState().cursorCount; }
 // The pointer's position in screen coordinates.
 BOOL GetCursorPos(LPPOINT point) {
   if (!point) return FALSE;
-  *point = platform::CurrentBackend().cursorPos();
+  *point = LearnCursorPos();
   return TRUE;
 }
 

@@ -27,8 +27,15 @@ bool IsMouse(UINT m) { return m >= WM_MOUSEMOVE && m <= 0x020E; }
 
 Backend& TheBackend() { return CurrentBackend(); }
 
+// Mouse messages carry the true pointer; the others the last one learned, so
+// that a frame's paint and timer messages cost no round trip to the server.
+POINT MessagePoint(UINT message) {
+  const State& s = TheState();
+  return IsMouse(message) || !s.cursorLearned ? LearnCursorPos() : s.lastCursor;
+}
+
 MSG MakeMsg(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return MSG{window, message, wParam, lParam, TheBackend().tickCount(), TheBackend().cursorPos()};
+  return MSG{window, message, wParam, lParam, TheBackend().tickCount(), MessagePoint(message)};
 }
 
 struct Filter {

@@ -77,6 +77,8 @@ struct State {
   BYTE keyToggled[256] = {};
   HCURSOR cursor = kArrowCursor;
   int cursorCount = 0;
+  POINT lastCursor{0, 0};     // the pointer as last learned, for MSG.pt
+  bool cursorLearned = false;
   std::map<std::string, UINT> registeredMessages;
 };
 
@@ -90,6 +92,7 @@ EventSink& LayerSink();
 void ProcessVanished();
 void ForgetWindowMessages(HWND handle);  // its posted and input messages and timers
 void ApplyCursorVisibility();
+POINT LearnCursorPos();  // asks the backend, and remembers it for MSG.pt
 void InvalidateWhole(Window& w, bool erase);  // the window and its children
 
 }  // namespace platform::user

@@ -67,6 +67,7 @@ struct WindowRecord {
   Window parent = 0;        // the X parent (root for top-level windows)
   int depth = 0;
   Visual* visual = nullptr;
+  int width = 0, height = 0;  // kept from ConfigureNotify, so a GetDC asks the server nothing
   bool dead = false;        // the server destroyed it (with a foreign parent)
   bool cursorHidden = false;
   bool grabPending = false;  // full screen: mapped, but the grabs are not both held
@@ -158,6 +159,7 @@ class X11Backend final : public Backend {
   void dispatchButton(XButtonEvent& button, EventSink& sink);
   void dispatchFocusOut(XFocusChangeEvent& focus, EventSink& sink);
   void dispatchDestroy(Window window, EventSink& sink);
+  void noteConfigure(const XConfigureEvent& configure);
   void dispatchPending(EventSink& sink);
   void reportVanished(EventSink& sink);
   void checkResume(EventSink& sink);

@@ -122,6 +122,7 @@ void X11Backend::dispatchPending(EventSink& sink) {
 
 void X11Backend::dispatch(XEvent& event, EventSink& sink) {
   if (event.type == DestroyNotify) return dispatchDestroy(event.xdestroywindow.window, sink);
+  if (event.type == ConfigureNotify) return noteConfigure(event.xconfigure);
   Window window = event.xany.window;
   WindowRecord* rec = recordOf(window);
   if (!rec || rec->dead || rec->kind == WindowKind::Hack) return;
@@ -222,6 +223,14 @@ void X11Backend::dispatchDestroy(Window window, EventSink& sink) {
     return;
   }
   if (watchedForeign_.erase(window)) sink.vanished(window);
+}
+
+// A new size for a window of ours or xscreensaver's (its only event we select).
+void X11Backend::noteConfigure(const XConfigureEvent& configure) {
+  WindowRecord* rec = recordOf(configure.window);
+  if (!rec) return;
+  rec->width = configure.width;
+  rec->height = configure.height;
 }
 
 // Foreign windows found gone through BadWindow or BadDrawable.

@@ -73,6 +73,8 @@ Window X11Backend::adoptHackWindow() {
   rec.kind = WindowKind::Hack;
   rec.depth = attributes.depth;
   rec.visual = attributes.visual;
+  rec.width = attributes.width;
+  rec.height = attributes.height;
   applyColormap(hackWindow_);
   return hackWindow_;
 }
@@ -162,6 +164,8 @@ void X11Backend::record(Window window, WindowKind kind, Window parent) {
   if (XGetWindowAttributes(display_, window, &attributes)) {
     rec.depth = attributes.depth;
     rec.visual = attributes.visual;
+    rec.width = attributes.width;
+    rec.height = attributes.height;
   }
   applyColormap(window);
 }
@@ -220,9 +224,14 @@ bool X11Backend::windowExists(NativeId id) {
   return XGetWindowAttributes(display(), static_cast<Window>(id), &attributes) != 0;
 }
 
-// The window's size as (0, 0, width, height).
+// The window's size as (0, 0, width, height): ours as the server last told
+// us, a foreign one asked for.
 bool X11Backend::clientRect(NativeId id, RECT* rect) {
   if (!windowExists(id)) return false;
+  if (WindowRecord* rec = recordOf(id)) {
+    *rect = RECT{0, 0, rec->width, rec->height};
+    return true;
+  }
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display(), static_cast<Window>(id), &attributes)) return false;
   *rect = RECT{0, 0, attributes.width, attributes.height};
