@@ -6,6 +6,7 @@
  */
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/win32.h"
@@ -101,6 +102,14 @@ class Backend {
   // Optional hooks with a harmless default.
   // SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, on): recorded by the simulator.
   virtual void screenSaverRunning(UINT on) { (void)on; }
+  // Zero-filled pixel memory for a bitmap that present() can put without a
+  // copy (shared with the X server); null: the layer uses its own memory.
+  virtual void* allocatePixels(size_t bytes) { (void)bytes; return nullptr; }
+  // Gives back memory from allocatePixels once nothing reads it any more.
+  virtual void freePixels(void* pixels) { (void)pixels; }
+  // Returns once the display has read everything put from this memory, so
+  // that it can be written again.
+  virtual void waitPixelsRead(const void* pixels) { (void)pixels; }
   // PostMessageA to another client's window; false where that cannot be done.
   virtual bool postForeign(NativeId window, UINT message, WPARAM wParam, LPARAM lParam) {
     (void)window, (void)message, (void)wParam, (void)lParam;

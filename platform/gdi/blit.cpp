@@ -304,6 +304,7 @@ BOOL BitBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, i
     const Bitmap& b = *src->bitmap;
     const uint8_t* from = b.row(area.top + offsetY) + (area.left + offsetX) * (b.bitsPerPixel / 8);
     PresentRows(*dst, area, from, b.strideBytes);
+    src->bitmap->presented |= b.shared.data() != nullptr;
     return TRUE;
   }
   if (info.source == Source::Pattern && dst->brush->hollow) return TRUE;

@@ -63,6 +63,10 @@ Canvas::Canvas(Dc& dc, const RECT& bounds) : dc_(dc), area_(bounds) {
   if (!Intersect(area_, ClipRect(dc))) return;
   if (dc.memory) {
     target_ = dc.bitmap;
+    if (target_->presented) {  // the last frame's put must be read before this one is drawn
+      CurrentBackend().waitPixelsRead(target_->bits());
+      target_->presented = false;
+    }
   } else if (dc.window) {
     target_ = &PrepareScratch(area_.right - area_.left, area_.bottom - area_.top);
     dx_ = -area_.left;

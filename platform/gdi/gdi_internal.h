@@ -34,6 +34,22 @@ struct Object {
 // Pixels of a bitmap.  Device-compatible bitmaps hold 32-bit words 0x00RRGGBB
 // (or 8-bit indices into the system palette on an 8-bit display), monochrome
 // ones 1 bit (0 black, 1 white); DIB sections hold their own layout.
+// Pixel memory the backend gave (shared with the display server), given back
+// when the bitmap goes.
+class BackendPixels {
+ public:
+  BackendPixels() = default;
+  BackendPixels(const BackendPixels&) = delete;
+  BackendPixels& operator=(const BackendPixels&) = delete;
+  ~BackendPixels() { release(); }
+  bool allocate(size_t bytes);  // false: the backend has none to give
+  void release();
+  uint8_t* data() const { return data_; }
+
+ private:
+  uint8_t* data_ = nullptr;
+};
+
 struct Bitmap : Object {
   Bitmap() : Object(ObjectKind::Bitmap) {}
   int width = 0, height = 0;
@@ -41,11 +57,14 @@ struct Bitmap : Object {
   int strideBytes = 0;
   bool bottomUp = false;    // row 0 is the last row in memory
   bool dibSection = false;
+  bool presented = false;   // put from its own memory: the server may still read it
   std::vector<RGBQUAD> colors;  // a DIB section's colour table (<= 8 bits)
   std::vector<uint8_t> storage;
+  BackendPixels shared;     // used instead of storage when it holds memory
 
+  uint8_t* bits() { return shared.data() ? shared.data() : storage.data(); }
   uint8_t* row(int y) {
-    return storage.data() + static_cast<ptrdiff_t>(bottomUp ? height - 1 - y : y) * strideBytes;
+    return bits() + static_cast<ptrdiff_t>(bottomUp ? height - 1 - y : y) * strideBytes;
   }
   const uint8_t* row(int y) const { return const_cast<Bitmap*>(this)->row(y); }
 };

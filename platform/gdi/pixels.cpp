@@ -278,13 +278,35 @@ void FillRow(Bitmap& b, int x, int y, int n, uint32_t value) {
   }
 }
 
+bool BackendPixels::allocate(size_t bytes) {
+  release();
+  data_ = static_cast<uint8_t*>(CurrentBackend().allocatePixels(bytes));
+  return data_ != nullptr;
+}
+
+// After the backend is gone (the process ends) there is nobody to give it to.
+void BackendPixels::release() {
+  if (!data_) return;
+  if (Backend* backend = InstalledBackend()) backend->freePixels(data_);
+  data_ = nullptr;
+}
+
 void ShapeDeviceBitmap(Bitmap& b, int width, int height, int bitsPerPixel) {
+  // A bitmap this large is likely a frame put whole to a window: its memory
+  // is the backend's, so that putting it needs no copy.
+  constexpr int64_t kSharedPixelsAtLeast = 64 * 1024;
   b.width = width;
   b.height = height;
   b.bitsPerPixel = bitsPerPixel;
   b.strideBytes = (width * bitsPerPixel + 15) / 16 * 2;
   b.bottomUp = false;
-  b.storage.assign(size_t(b.strideBytes) * size_t(height), 0);
+  const size_t bytes = size_t(b.strideBytes) * size_t(height);
+  if (int64_t(width) * height >= kSharedPixelsAtLeast && b.shared.allocate(bytes)) {
+    std::vector<uint8_t>().swap(b.storage);
+    return;
+  }
+  b.shared.release();
+  b.storage.assign(bytes, 0);
 }
 
 }  // namespace platform::gdi

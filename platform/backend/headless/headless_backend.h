@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -58,6 +59,9 @@ class HeadlessBackend final : public platform::Backend {
   void pollEvents(platform::EventSink& sink) override;
   void present(NativeId window, int x, int y, const platform::PixelSpan& span) override;
   void flush() override {}
+  // Plain memory: the simulator copies what is presented at once.
+  void* allocatePixels(size_t bytes) override { return std::calloc(bytes, 1); }
+  void freePixels(void* pixels) override { std::free(pixels); }
   POINT cursorPos() override { return cursor_; }
   void setCursorVisible(NativeId window, bool visible) override;
   void shutdown() override {}

@@ -203,6 +203,10 @@ void X11Backend::shutdown() {
   for (auto& [window, rec] : windows_)
     if (rec.kind == WindowKind::Hack) XSelectInput(display_, window, NoEventMask);
   releaseImage();
+  for (auto& [address, segment] : segments_) {  // the mappings stay until the bitmaps go
+    dropSegmentImage(segment);
+    XShmDetach(display_, &segment.shm);
+  }
   if (blankCursor_) XFreeCursor(display_, blankCursor_);
   if (paletteMap_) XFreeColormap(display_, paletteMap_);
   XCloseDisplay(display_);

@@ -6,7 +6,8 @@
  * One X11Backend exists per process.  It opens the display on the first call
  * that needs one, keeps a record of every window it made (or, as an
  * XScreenSaver hack, was given), turns X events into EventSink calls and moves
- * presented pixels to the server through one shared-memory image.
+ * presented pixels to the server through shared memory: a large bitmap's own
+ * segment, or one image that other spans are copied into.
  */
 #pragma once
 
@@ -88,6 +89,19 @@ struct PresentImage {
   bool putPending = false;      // the server may still be reading the segment
 };
 
+// Pixel memory of a bitmap, shared with the server: present() puts from it
+// without a copy, through an image header over the whole segment.
+struct PixelSegment {
+  XShmSegmentInfo shm = {};
+  size_t bytes = 0;
+  XImage* image = nullptr;  // made for the format of the last put from it
+  int depth = 0;
+  Visual* visual = nullptr;
+  GC gc = nullptr;
+  unsigned long putSerial = 0;
+  bool putPending = false;
+};
+
 class X11Backend final : public Backend {
  public:
   X11Backend();
@@ -124,6 +138,10 @@ class X11Backend final : public Backend {
   void setCursorVisible(NativeId window, bool visible) override;
 
   void shutdown() override;
+
+  void* allocatePixels(size_t bytes) override;
+  void freePixels(void* pixels) override;
+  void waitPixelsRead(const void* pixels) override;
 
   // For the Xlib error handler: a BadWindow or BadDrawable on this id.
   void noteWindowError(XID resource, unsigned char errorCode, unsigned long serial);
@@ -176,7 +194,12 @@ class X11Backend final : public Backend {
   bool makeSharedImage(int width, int height);
   bool makePlainImage(int width, int height);
   void waitForPendingPut();
+  void waitForRequest(unsigned long serial);
   void copySpan(const PixelSpan& span);
+  PixelSegment* segmentHolding(const void* first, size_t bytes);
+  bool presentFromSegment(Window window, const WindowRecord& rec, int x, int y, const PixelSpan& span);
+  bool segmentImageFor(PixelSegment& segment, Window window, const WindowRecord& rec, const PixelSpan& span);
+  void dropSegmentImage(PixelSegment& segment);
 
   Display* display_ = nullptr;
   bool shutDown_ = false;
@@ -192,6 +215,7 @@ class X11Backend final : public Backend {
   Colormap paletteMap_ = 0;   // private colormap on an 8-bit display
   bool shmAvailable_ = true;
   PresentImage present_;
+  std::map<const char*, PixelSegment> segments_;  // by their first byte
   bool keyDown_[256] = {};
   long lastBootOffsetMs_ = 0;
 };

@@ -1,9 +1,10 @@
 /*
- * x11_present.cpp: moving presented pixels to the X server.  One image,
- * as large as the largest span so far, carries every put: in a shared-memory
- * segment (XShmPutImage) where the server can attach it, otherwise as an
- * ordinary XImage sent over the connection (a remote display).  The client
- * never holds a copy of the screen, only of the last span.
+ * x11_present.cpp: moving presented pixels to the X server.  A span that
+ * lies in a bitmap's own shared segment (allocatePixels) is put from there
+ * without a copy.  Any other span is copied into one image, as large as the
+ * largest span so far: in a shared-memory segment (XShmPutImage) where the
+ * server can attach it, otherwise an ordinary XImage sent over the connection
+ * (a remote display).  The client never holds a copy of the screen.
  */
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -12,6 +13,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "platform/backend/x11/x11_backend.h"
 
@@ -54,6 +56,31 @@ bool CopiesDirectly(const XImage* image, const Visual* visual, int bytesPerPixel
          visual->blue_mask == 0xFF;
 }
 
+// A new segment of this size, attached by the server synchronously.  It is
+// marked for removal at once, so it goes with the process however that ends.
+bool AttachSegment(Display* display, XShmSegmentInfo& shm, size_t bytes) {
+  shm = XShmSegmentInfo{};
+  shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (shm.shmid < 0) return false;
+  void* address = shmat(shm.shmid, nullptr, 0);
+  if (address == reinterpret_cast<void*>(-1)) {
+    shmctl(shm.shmid, IPC_RMID, nullptr);
+    return false;
+  }
+  shm.shmaddr = static_cast<char*>(address);
+  shm.readOnly = False;
+  ErrorTrap trap(display);
+  XShmAttach(display, &shm);
+  int error = trap.finish();
+  shmctl(shm.shmid, IPC_RMID, nullptr);
+  if (error) {
+    shmdt(address);
+    shm.shmaddr = nullptr;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // Puts the span at (x, y) of the window's client area.  A span larger than
@@ -61,6 +88,7 @@ bool CopiesDirectly(const XImage* image, const Visual* visual, int bytesPerPixel
 void X11Backend::present(NativeId id, int x, int y, const PixelSpan& span) {
   WindowRecord* rec = recordOf(id);
   if (!rec || rec->dead || !display_ || !span.pixels || span.width <= 0 || span.height <= 0) return;
+  if (presentFromSegment(static_cast<Window>(id), *rec, x, y, span)) return;
   auto pixels = static_cast<const unsigned char*>(span.pixels);
   for (int top = 0; top < span.height; top += kTileSide)
     for (int left = 0; left < span.width; left += kTileSide) {
@@ -80,6 +108,8 @@ void X11Backend::presentTile(Window window, const WindowRecord& rec, int x, int 
   auto width = static_cast<unsigned>(tile.width), height = static_cast<unsigned>(tile.height);
   if (present_.shared) {
     present_.putSerial = NextRequest(display_);
+    // No completion event: a full-screen erase makes thousands of these puts,
+    // and their events would pile up in Xlib's queue before the next wait.
     XShmPutImage(display_, window, present_.gc, present_.image, 0, 0, x, y, width, height, False);
     present_.putPending = true;
   } else {
@@ -96,8 +126,17 @@ void X11Backend::flush() {
 // next span into it, that put must have run.
 void X11Backend::waitForPendingPut() {
   if (!present_.putPending) return;
-  if (LastKnownRequestProcessed(display_) < present_.putSerial) XSync(display_, False);
+  waitForRequest(present_.putSerial);
   present_.putPending = false;
+}
+
+// A frame's put from a segment sends a completion event, read with the
+// frame's other events, so the answer is usually known already; otherwise
+// whatever has arrived is read, and only then is the server asked.
+void X11Backend::waitForRequest(unsigned long serial) {
+  if (LastKnownRequestProcessed(display_) >= serial) return;
+  XEventsQueued(display_, QueuedAfterReading);
+  if (LastKnownRequestProcessed(display_) < serial) XSync(display_, False);
 }
 
 bool X11Backend::ensureImage(Window window, const WindowRecord& rec, int width, int height) {
@@ -119,35 +158,18 @@ bool X11Backend::ensureImage(Window window, const WindowRecord& rec, int width, 
   return present_.gc != nullptr;
 }
 
-// A segment the server attaches synchronously; BadAccess (a remote server)
-// turns shared memory off for good.  It is marked for removal at once, so it
-// goes with the process however the process ends.
+// BadAccess (a remote server) turns shared memory off for good.
 bool X11Backend::makeSharedImage(int width, int height) {
   XShmSegmentInfo& shm = present_.shm;
   XImage* image = XShmCreateImage(display_, present_.visual, static_cast<unsigned>(present_.depth), ZPixmap,
                                   nullptr, &shm, static_cast<unsigned>(width), static_cast<unsigned>(height));
   if (!image) return false;
-  shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * image->height, IPC_CREAT | 0600);
-  void* address = shm.shmid >= 0 ? shmat(shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
-  if (address == reinterpret_cast<void*>(-1)) {
-    if (shm.shmid >= 0) shmctl(shm.shmid, IPC_RMID, nullptr);
+  if (!AttachSegment(display_, shm, static_cast<size_t>(image->bytes_per_line) * image->height)) {
     XDestroyImage(image);
     shmAvailable_ = false;
     return false;
   }
-  shm.shmaddr = image->data = static_cast<char*>(address);
-  shm.readOnly = False;
-  ErrorTrap trap(display_);
-  XShmAttach(display_, &shm);
-  int error = trap.finish();
-  shmctl(shm.shmid, IPC_RMID, nullptr);
-  if (error) {
-    shmdt(address);
-    image->data = nullptr;
-    XDestroyImage(image);
-    shmAvailable_ = false;
-    return false;
-  }
+  image->data = shm.shmaddr;
   present_.image = image;
   present_.shared = true;
   return true;
@@ -204,6 +226,104 @@ void X11Backend::copySpan(const PixelSpan& span) {
       XPutPixel(image, column, row, PixelFor(value, span.bytesPerPixel, present_.visual, present_.depth));
     }
   }
+}
+
+// Bitmap memory in a segment of its own; null where the server shares none.
+void* X11Backend::allocatePixels(size_t bytes) {
+  if (bytes == 0 || shutDown_) return nullptr;
+  display();
+  if (!shmAvailable_) return nullptr;
+  XShmSegmentInfo shm;
+  if (!AttachSegment(display_, shm, bytes)) {
+    shmAvailable_ = false;
+    return nullptr;
+  }
+  PixelSegment& segment = segments_[shm.shmaddr];
+  segment.shm = shm;
+  segment.bytes = bytes;
+  return shm.shmaddr;
+}
+
+// The server lets go of the segment (after any put from it) before it is unmapped.
+void X11Backend::freePixels(void* pixels) {
+  auto found = segments_.find(static_cast<const char*>(pixels));
+  if (found == segments_.end()) return;
+  PixelSegment& segment = found->second;
+  dropSegmentImage(segment);
+  if (display_) {
+    XShmDetach(display_, &segment.shm);
+    XSync(display_, False);
+  }
+  shmdt(segment.shm.shmaddr);
+  segments_.erase(found);
+}
+
+void X11Backend::waitPixelsRead(const void* pixels) {
+  PixelSegment* segment = segmentHolding(pixels, 1);
+  if (!segment || !segment->putPending || !display_) return;
+  waitForRequest(segment->putSerial);
+  segment->putPending = false;
+}
+
+// The segment that holds all of [first, first + bytes), or null.
+PixelSegment* X11Backend::segmentHolding(const void* first, size_t bytes) {
+  auto start = static_cast<const char*>(first);
+  auto after = segments_.upper_bound(start);
+  if (after == segments_.begin()) return nullptr;
+  PixelSegment& segment = std::prev(after)->second;
+  size_t offset = static_cast<size_t>(start - segment.shm.shmaddr);
+  return offset + bytes <= segment.bytes ? &segment : nullptr;
+}
+
+// A span inside a segment, in the window's own format, goes from there.
+bool X11Backend::presentFromSegment(Window window, const WindowRecord& rec, int x, int y, const PixelSpan& span) {
+  if (segments_.empty() || span.strideBytes <= 0) return false;
+  size_t extent = static_cast<size_t>(span.height - 1) * static_cast<size_t>(span.strideBytes) +
+                  static_cast<size_t>(span.width) * static_cast<size_t>(span.bytesPerPixel);
+  PixelSegment* segment = segmentHolding(span.pixels, extent);
+  if (!segment || !segmentImageFor(*segment, window, rec, span)) return false;
+  auto offset = static_cast<size_t>(static_cast<const char*>(span.pixels) - segment->shm.shmaddr);
+  int sourceY = static_cast<int>(offset / static_cast<size_t>(span.strideBytes));
+  int sourceX = static_cast<int>(offset % static_cast<size_t>(span.strideBytes)) / span.bytesPerPixel;
+  segment->putSerial = NextRequest(display_);
+  XShmPutImage(display_, window, segment->gc, segment->image, sourceX, sourceY, x, y,
+               static_cast<unsigned>(span.width), static_cast<unsigned>(span.height), True);
+  segment->putPending = true;
+  return true;
+}
+
+// An image header over the whole segment whose rows are the span's rows;
+// false when the window's format differs from the span's.
+bool X11Backend::segmentImageFor(PixelSegment& segment, Window window, const WindowRecord& rec,
+                                 const PixelSpan& span) {
+  if (segment.image && segment.depth == rec.depth && segment.visual == rec.visual &&
+      segment.image->bytes_per_line == span.strideBytes)
+    return CopiesDirectly(segment.image, segment.visual, span.bytesPerPixel);
+  dropSegmentImage(segment);
+  if (!rec.visual || span.strideBytes % span.bytesPerPixel != 0) return false;
+  auto rows = static_cast<unsigned>(segment.bytes / static_cast<size_t>(span.strideBytes));
+  XImage* image = XShmCreateImage(display_, rec.visual, static_cast<unsigned>(rec.depth), ZPixmap,
+                                  segment.shm.shmaddr, &segment.shm,
+                                  static_cast<unsigned>(span.strideBytes / span.bytesPerPixel), rows);
+  if (!image) return false;
+  segment.image = image;
+  segment.depth = rec.depth;
+  segment.visual = rec.visual;
+  XGCValues values{};
+  values.graphics_exposures = False;
+  segment.gc = XCreateGC(display_, window, GCGraphicsExposures, &values);
+  return segment.gc && image->bytes_per_line == span.strideBytes &&
+         CopiesDirectly(image, rec.visual, span.bytesPerPixel);
+}
+
+void X11Backend::dropSegmentImage(PixelSegment& segment) {
+  if (segment.gc && display_) XFreeGC(display_, segment.gc);
+  segment.gc = nullptr;
+  if (segment.image) {
+    segment.image->data = nullptr;  // the segment is not the image's to free
+    XDestroyImage(segment.image);
+  }
+  segment.image = nullptr;
 }
 
 }  // namespace platform::x11
