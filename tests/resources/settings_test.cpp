@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -34,6 +35,10 @@ int ThreadNice() {
   for (int i = 3; i <= 19; ++i) fields >> field;
   return std::stoi(field);
 }
+
+// The lowest priority is nice 10, or the thread's own nice value when the
+// tests already run nicer than that.
+int LoweredNice(int before) { return std::max(before, 10); }
 
 // Runs f on a thread of its own, so that a lowered priority dies with it.
 template <typename F>
@@ -247,7 +252,7 @@ TEST_F(SettingsFolder, SceneDecodesEachByteByComparisonAndSubtraction) {
     EXPECT_EQ(sceneState.ballsEnabled, c.ballsEnabled);
     EXPECT_EQ(sceneState.hexagonalHands, c.hexagonalHands);
     if (c.lowered) {
-      EXPECT_GT(after, before);
+      EXPECT_EQ(after, LoweredNice(before));
     } else {
       EXPECT_EQ(after, before);
     }
@@ -274,8 +279,7 @@ TEST(ThreadPriority, LowestRaisesOnlyTheCallingThreadsNiceValue) {
   OnFreshThread([] {
     int before = ThreadNice();
     EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST));
-    EXPECT_GT(ThreadNice(), before);
-    EXPECT_EQ(ThreadNice(), 10);
+    EXPECT_EQ(ThreadNice(), LoweredNice(before));
   });
   EXPECT_EQ(ThreadNice(), mainBefore);
   HANDLE someoneElse = reinterpret_cast<HANDLE>(uintptr_t{0x1234});
@@ -285,9 +289,10 @@ TEST(ThreadPriority, LowestRaisesOnlyTheCallingThreadsNiceValue) {
 
 TEST(ThreadPriority, LowestNeverMakesANicerThreadMoreUrgent) {
   OnFreshThread([] {
-    ASSERT_EQ(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 15), 0);
+    const int nicer = std::max(ThreadNice(), 15);
+    ASSERT_EQ(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nicer), 0);
     EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST));
-    EXPECT_EQ(ThreadNice(), 15);
+    EXPECT_EQ(ThreadNice(), nicer);
   });
 }
 
