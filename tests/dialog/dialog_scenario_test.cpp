@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "config/config_dialog.h"
+#include "dialog_run_fixture.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/win32.h"
 
@@ -23,21 +24,8 @@ namespace {
 constexpr int kOk = 2000, kLowPriority = 1000, kQuadrilateral = 1001, kHexagonal = 1002,
               kNoBalls = 1003;
 
-class DialogScenario : public ::testing::Test {
+class DialogScenario : public DialogRun {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/brovelin-dialog-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
-    headless::Config config;
-    config.runLimitMs = 5000;
-    sim_ = &headless::Install(config);
-    tick_ = sim_->now() + 100;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  std::string SettingsPath() const { return folder_ + "/Brovelin.ini"; }
   void WriteSettings(const std::vector<uint8_t>& bytes) {
     std::ofstream out(SettingsPath(), std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -59,11 +47,6 @@ class DialogScenario : public ::testing::Test {
     sim_->keyUp(tick_ + 50, VK_SHIFT);
     tick_ += 100;
   }
-  // Runs check inside the modal loop, after the strokes scripted so far.
-  void Then(std::function<void()> check) {
-    sim_->at(tick_, std::move(check));
-    tick_ += 100;
-  }
   // Clicks the middle of a control, found when the script reaches this point.
   void ClickControl(int id) {
     headless::Simulator* sim = sim_;
@@ -75,17 +58,7 @@ class DialogScenario : public ::testing::Test {
     });
     tick_ += 100;
   }
-  static HWND Dialog() { return GetParent(GetFocus()); }
   static int FocusId() { return GetDlgCtrlID(GetFocus()); }
-
-  INT_PTR Run() {
-    return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONFIG), nullptr,
-                           ConfigDialogProc, 0);
-  }
-
-  std::string folder_;
-  headless::Simulator* sim_ = nullptr;
-  DWORD tick_ = 0;
 };
 
 struct RoundTrip {

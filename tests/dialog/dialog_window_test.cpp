@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/config_dialog.h"
+#include "dialog_run_fixture.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/gdi/font.h"
 #include "platform/internal.h"
@@ -21,31 +22,10 @@ namespace {
 
 constexpr int kOk = 2000;
 
-class DialogWindow : public ::testing::Test {
+class DialogWindow : public DialogRun {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/brovelin-dialog-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
-    headless::Config config;
-    config.runLimitMs = 3000;
-    sim_ = &headless::Install(config);
-    tick_ = sim_->now() + 100;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  void Then(std::function<void()> step) {
-    sim_->at(tick_, std::move(step));
-    tick_ += 100;
-  }
-  INT_PTR Run(HWND owner = nullptr) {
-    return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONFIG), owner,
-                           ConfigDialogProc, 0);
-  }
-  static HWND Dialog() { return GetParent(GetFocus()); }
   static HWND Ok() { return GetDlgItem(Dialog(), kOk); }
-  bool SettingsWritten() const { return std::filesystem::exists(folder_ + "/Brovelin.ini"); }
+  bool SettingsWritten() const { return std::filesystem::exists(SettingsPath()); }
 
   // A control's rectangle in its dialog's client coordinates.
   static RECT InDialog(HWND control) {
@@ -54,10 +34,6 @@ class DialogWindow : public ::testing::Test {
     GetWindowRect(GetParent(control), &d);
     return RECT{c.left - d.left, c.top - d.top, c.right - d.left, c.bottom - d.top};
   }
-
-  std::string folder_;
-  headless::Simulator* sim_ = nullptr;
-  DWORD tick_ = 0;
 };
 
 int Units(int value, int base, int per) { return (value * base + per / 2) / per; }
