@@ -2,27 +2,11 @@
  * allocation_test.cpp: a frame's worth of drawing, once warmed up, makes no
  * heap allocation and leaves the number of GDI objects where it was.
  */
-#include <cstdlib>
-#include <new>
-
 #include "gdi_fixture.h"
+#include "tests/common/allocation_counter.h"
 
-namespace {
-bool counting = false;
-int allocations = 0;
-}  // namespace
-
-// The replacements pair malloc with free themselves; GCC cannot see that.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using allocation_counter::allocations;
+using allocation_counter::counting;
 
 namespace gdi_test {
 namespace {

@@ -4,30 +4,13 @@
  */
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "scene/clock_frame.h"
 #include "scene/scene_state.h"
 #include "scene_fixture.h"
+#include "tests/common/allocation_counter.h"
 
-namespace {
-
-bool counting = false;
-long allocations = 0;
-
-}  // namespace
-
-// The replacements pair malloc with free themselves; g++ cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using allocation_counter::allocations;
+using allocation_counter::counting;
 
 namespace {
 
