@@ -16,6 +16,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "tools/common/little_endian.h"
+
 namespace imagegen {
 
 namespace {
@@ -23,14 +25,8 @@ namespace {
 constexpr const char* kLetterFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr int kSamples = 16;  // per axis, for shape coverage
 
-void PutWord(Bytes& out, uint32_t v) {
-  out.push_back(v & 0xFF);
-  out.push_back((v >> 8) & 0xFF);
-}
-void PutDword(Bytes& out, uint32_t v) {
-  PutWord(out, v & 0xFFFF);
-  PutWord(out, v >> 16);
-}
+using little_endian::PutDword;
+using little_endian::PutWord;
 uint32_t Word(const Bytes& b, size_t at) { return b[at] | (b[at + 1] << 8); }
 uint32_t Dword(const Bytes& b, size_t at) { return Word(b, at) | (Word(b, at + 2) << 16); }
 

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/little_endian.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -186,14 +188,8 @@ class Lexer {
 
 /* ---- Binary helpers ------------------------------------------------------ */
 
-void PutWord(Bytes& out, uint32_t v) {
-  out.push_back(v & 0xFF);
-  out.push_back((v >> 8) & 0xFF);
-}
-void PutDword(Bytes& out, uint32_t v) {
-  PutWord(out, v & 0xFFFF);
-  PutWord(out, v >> 16);
-}
+using little_endian::PutDword;
+using little_endian::PutWord;
 void AlignDword(Bytes& out) {
   while (out.size() % 4) out.push_back(0);
 }
