@@ -173,7 +173,10 @@ int Run(const Options& o) {
   std::string args = o.args;
   if (o.previewWidth > 0) {
     preview = sim.createForeign("PreviewHost", "Preview", {0, 0, o.previewWidth, o.previewHeight});
-    if (IsBarePreviewSwitch(args)) args += " " + std::to_string(preview);
+    if (IsBarePreviewSwitch(args)) {
+      args += ' ';
+      args += std::to_string(preview);
+    }
   }
 
   Capture capture;
