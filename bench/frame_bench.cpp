@@ -50,6 +50,25 @@ void ComposeSquareBench(benchmark::State& state) {
 }
 BENCHMARK(ComposeSquareBench)->Name("ComposeSquare");
 
+// Each layer alone, on a square that the full composition keeps realistic.
+template <void (*Layer)()>
+void LayerBench(benchmark::State& state) {
+  SceneWindow();
+  SYSTEMTIME time = {2026, 12, 2, 22, 10, 8, 30, 0};
+  for (auto _ : state) {
+    state.PauseTiming();
+    ComposeSquare(time);
+    state.ResumeTiming();
+    Layer();
+    benchmark::ClobberMemory();
+  }
+}
+void Hands() { DrawHands(SYSTEMTIME{2026, 12, 2, 22, 10, 8, 30, 0}); }
+BENCHMARK(LayerBench<ClearSquare>)->Name("Layer/Clear");
+BENCHMARK(LayerBench<DrawBallLayer>)->Name("Layer/Balls");
+BENCHMARK(LayerBench<DrawFaceLayer>)->Name("Layer/Face");
+BENCHMARK(LayerBench<Hands>)->Name("Layer/Hands");
+
 void DrawClockFrameBench(benchmark::State& state) {
   HWND window = SceneWindow();
   for (auto _ : state) {

@@ -72,6 +72,17 @@ Bitmap* NewDeviceBitmap(int width, int height, int bits) {
   return b;
 }
 
+// Rows in the device layout, as CreateBitmap takes them; 32-bit words keep
+// their top byte clear, as every device bitmap's do.
+void CopyDeviceRows(Bitmap& b, const uint8_t* from) {
+  std::memcpy(b.bits(), from, size_t(b.strideBytes) * size_t(b.height));
+  if (b.bitsPerPixel == 32) {
+    auto* words = reinterpret_cast<uint32_t*>(b.bits());
+    for (size_t i = 0; i < size_t(b.width) * size_t(b.height); ++i) words[i] &= 0xFFFFFFu;
+  }
+  for (int y = 0; y < b.height; ++y) b.written(y, 0, b.width);
+}
+
 HBITMAP Publish(Bitmap* bitmap) {
   Register(bitmap);
   return reinterpret_cast<HBITMAP>(bitmap);
@@ -115,7 +126,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const vo
   if (bitCount != 1 && bitCount != 8 && bitCount != 32) return nullptr;
   if (width == 0 || height == 0) return Publish(NewDeviceBitmap(1, 1, 1));
   Bitmap* b = NewDeviceBitmap(width, height, int(bitCount));
-  if (bits) std::memcpy(b->storage.data(), bits, b->storage.size());
+  if (bits) CopyDeviceRows(*b, static_cast<const uint8_t*>(bits));
   return Publish(b);
 }
 

@@ -59,6 +59,9 @@ class Converter {
 
   // The source's values are the target's as they are.
   bool raw() const { return mode_ == Mode::Raw; }
+  // The target's value for each index of an indexed source, or null.
+  const uint32_t* table() const { return mode_ == Mode::Table ? table_ : nullptr; }
+  int tableSize() const { return mode_ == Mode::Table ? tableSize_ : 0; }
 
   // Converts values already read from the source.
   void map(uint32_t* out, int n) const {
@@ -92,6 +95,7 @@ class Converter {
                                    source.bitsPerPixel == target_.bitsPerPixel;
     if (bothSystemIndexed) return;  // raw: same values, same meaning
     mode_ = Mode::Table;
+    tableSize_ = 1 << source.bitsPerPixel;
     if (source.bitsPerPixel == 1) {
       table_[0] = NativeOf(target_, dst.textColor);
       table_[1] = NativeOf(target_, dst.bkColor);
@@ -109,6 +113,7 @@ class Converter {
   const Bitmap& target_;
   Mode mode_ = Mode::Raw;
   uint32_t key_ = 0, black_ = 0;
+  int tableSize_ = 0;
   uint32_t table_[256];  // filled by choose() for Mode::Table; not cleared, for the 64 sprites
 };
 
@@ -128,25 +133,29 @@ void FillConstant(Canvas& canvas, uint32_t value) {
   for (int y = a.top; y < a.bottom; ++y) canvas.fillSpan(y, a.left, a.right, value);
 }
 
-// A source of the target's own format is combined straight from its row,
-// unless it is the target itself, whose rows may overlap.
-void CopyChunk(Canvas& canvas, const Converter& converter, const Bitmap* source, bool self, int x,
-               int y, int n, int offsetX, int offsetY, Rop rop) {
-  if (converter.raw() && !self &&
-      CombineRow(canvas.target(), canvas.toX(x), canvas.toY(y), *source, x + offsetX, y + offsetY,
-                 n, rop))
-    return;
+void ConvertChunk(Canvas& canvas, const Converter& converter, const Bitmap* source, int x, int y,
+                  int n, int offsetX, int offsetY, Rop rop) {
   uint32_t buffer[512];
   converter.convert(source, x + offsetX, y + offsetY, n, buffer);
   WriteRow(canvas.target(), canvas.toX(x), canvas.toY(y), n, buffer, rop);
 }
 
-// Rows, and chunks of 512 pixels within a row, go in the order that reads
-// every source pixel before it is overwritten when a bitmap blits onto itself.
+// A source of the target's own format, or an indexed one onto 32 bits, is
+// combined straight from its rows, unless it is the target itself.  Other
+// rows, and chunks of 512 pixels within a row, are converted first, in the
+// order that reads every source pixel before it is overwritten when a
+// bitmap blits onto itself.
 void CopyRows(Canvas& canvas, const Dc& src, const Dc& dst, int offsetX, int offsetY, Rop rop) {
-  const Converter converter(src, dst, canvas.target());
+  Bitmap& target = canvas.target();
+  const Converter converter(src, dst, target);
   const RECT& a = canvas.area();
-  const bool self = src.memory && src.bitmap == &canvas.target();
+  const bool self = src.memory && src.bitmap == &target;
+  if (!self && (converter.raw() || converter.table())) {
+    const RowBlock block = {canvas.toX(a.left), canvas.toY(a.top), a.right - a.left,
+                            a.bottom - a.top, a.left + offsetX, a.top + offsetY};
+    const int keep = IndexLeavingAsIs(target, converter.table(), converter.tableSize(), rop);
+    if (CombineRows(target, block, *src.bitmap, converter.table(), keep, rop)) return;
+  }
   const bool upwards = self && offsetY < 0, leftwards = self && offsetY == 0 && offsetX < 0;
   const int chunks = (a.right - a.left + 511) / 512;
   for (int row = 0; row < a.bottom - a.top; ++row) {
@@ -154,7 +163,7 @@ void CopyRows(Canvas& canvas, const Dc& src, const Dc& dst, int offsetX, int off
     for (int chunk = 0; chunk < chunks; ++chunk) {
       const int x = a.left + 512 * (leftwards ? chunks - 1 - chunk : chunk);
       const int n = std::min(512, int(a.right) - x);
-      CopyChunk(canvas, converter, src.bitmap, self, x, y, n, offsetX, offsetY, rop);
+      ConvertChunk(canvas, converter, src.bitmap, x, y, n, offsetX, offsetY, rop);
     }
   }
 }

@@ -9,6 +9,7 @@
  */
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -50,6 +51,46 @@ class BackendPixels {
   uint8_t* data_ = nullptr;
 };
 
+// Which stretches of each row may hold non-zero bytes.  Device bitmaps of 8
+// and 32 bits keep one, since only the raster writes their pixels: clearing
+// an area that is black already then writes nothing.  A row is cut into at
+// most 64 blocks of 64 bytes or more; a block whose bit is clear is all zero.
+class ZeroMap {
+ public:
+  void track(int rows, int rowBytes);  // every byte is zero now
+  void markBytes(int y, int first, int count);  // [first, first + count) may be non-zero now
+  // Zeroes bytes [first, first + count) of row y, whose memory is row,
+  // skipping the blocks known to be zero.
+  void zeroBytes(uint8_t* row, int y, int first, int count);
+  // Calls each(first, count, zero) for consecutive runs of bytes that cover
+  // [first, first + count) of row y: zero runs are known zero.
+  template <class Each>
+  void forRuns(int y, int first, int count, Each&& each) const;
+
+ private:
+  std::vector<uint64_t> rows_;  // empty: not kept, every byte may be non-zero
+  int rowBytes_ = 0;
+  int shift_ = 6;  // log2 of the block's bytes
+};
+
+template <class Each>
+void ZeroMap::forRuns(int y, int first, int count, Each&& each) const {
+  if (count <= 0) return;
+  if (size_t(y) >= rows_.size()) return each(first, count, false);
+  const uint64_t blocks = rows_[size_t(y)];
+  const int end = first + count;
+  for (int at = first; at < end;) {
+    const int block = at >> shift_;  // below 64: blocks cover the row
+    const bool zero = (blocks >> block & 1) == 0;
+    // The first later block of the other kind ends the run.
+    const uint64_t later = block == 63 ? 0 : ~uint64_t(0) << (block + 1);
+    const uint64_t other = (zero ? blocks : ~blocks) & later;
+    const int next = other ? std::min(end, __builtin_ctzll(other) << shift_) : end;
+    each(at, next - at, zero);
+    at = next;
+  }
+}
+
 struct Bitmap : Object {
   Bitmap() : Object(ObjectKind::Bitmap) {}
   int width = 0, height = 0;
@@ -61,12 +102,21 @@ struct Bitmap : Object {
   std::vector<RGBQUAD> colors;  // a DIB section's colour table (<= 8 bits)
   std::vector<uint8_t> storage;
   BackendPixels shared;     // used instead of storage when it holds memory
+  ZeroMap zeros;
 
   uint8_t* bits() { return shared.data() ? shared.data() : storage.data(); }
-  uint8_t* row(int y) {
+  const uint8_t* row(int y) const { return const_cast<Bitmap*>(this)->rowForWrite(y); }
+  // The writers in pixels.cpp note what they write with written(), or zero
+  // it with zeroPixels().
+  uint8_t* rowForWrite(int y) {
     return bits() + static_cast<ptrdiff_t>(bottomUp ? height - 1 - y : y) * strideBytes;
   }
-  const uint8_t* row(int y) const { return const_cast<Bitmap*>(this)->row(y); }
+  void written(int y, int x, int count) {
+    zeros.markBytes(y, x * bitsPerPixel / 8, (count * bitsPerPixel + 7) / 8);
+  }
+  void zeroPixels(int y, int x, int count) {
+    zeros.zeroBytes(rowForWrite(y), y, x * bitsPerPixel / 8, count * bitsPerPixel / 8);
+  }
 };
 
 struct Brush : Object {

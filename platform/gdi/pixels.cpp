@@ -48,25 +48,172 @@ bool Indexed(const Bitmap& b) { return b.bitsPerPixel <= 8; }
 // bridge the vector type and the rows, which have no alignment to rely on.
 using Words4 = uint32_t __attribute__((vector_size(16)));
 
-// Combines n source words into destination words, keeping the top byte clear.
-template <class Op>
-void CombineWords(uint32_t* d, const uint32_t* s, int n, Op op) {
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    Words4 under, over;
-    std::memcpy(&under, d + i, sizeof under);
-    std::memcpy(&over, s + i, sizeof over);
-    under = op(under, over) & 0xFFFFFFu;
-    std::memcpy(d + i, &under, sizeof under);
+// The raster operations, with what they do to black: a black source makes
+// the pixel black (copy, AND) or leaves it as it is (OR, XOR); a black pixel
+// stays black under AND whatever the source.  The zero maps rest on these.
+struct CopyOp {
+  static constexpr bool kBlackGivesBlack = true;
+  static constexpr bool kKeepsZero = false;
+  template <class T> T operator()(T, T v) const { return v; }
+};
+struct AndOp {
+  static constexpr bool kBlackGivesBlack = true;
+  static constexpr bool kKeepsZero = true;
+  template <class T> T operator()(T d, T v) const { return d & v; }
+};
+struct OrOp {
+  static constexpr bool kBlackGivesBlack = false;
+  static constexpr bool kKeepsZero = false;
+  template <class T> T operator()(T d, T v) const { return d | v; }
+};
+struct XorOp {
+  static constexpr bool kBlackGivesBlack = false;
+  static constexpr bool kKeepsZero = false;
+  template <class T> T operator()(T d, T v) const { return d ^ v; }
+};
+
+// Calls body with the operation's function object.
+template <class Body>
+void WithRop(Rop rop, Body&& body) {
+  switch (rop) {
+    case Rop::Copy: body(CopyOp{}); break;
+    case Rop::And: body(AndOp{}); break;
+    case Rop::Or: body(OrOp{}); break;
+    case Rop::Xor: body(XorOp{}); break;
   }
-  for (; i < n; ++i) d[i] = op(d[i], s[i]) & 0xFFFFFFu;
 }
 
-void FillWords(uint32_t* d, int n, uint32_t value) {
-  if (value == 0) {  // black, the usual clear
-    std::memset(d, 0, size_t(n) * sizeof *d);
-    return;
+// Notes the runs of pixels that a row operation wrote, for the zero map.
+class WrittenRuns {
+ public:
+  WrittenRuns(Bitmap& b, int x, int y) : b_(b), x_(x), y_(y) {}
+  void wrote(int i, int n) {
+    if (start_ < 0) start_ = i;
+    end_ = i + n;
   }
+  void skipped() {
+    if (start_ >= 0) b_.written(y_, x_ + start_, end_ - start_);
+    start_ = -1;
+  }
+  ~WrittenRuns() { skipped(); }
+
+ private:
+  Bitmap& b_;
+  int x_, y_, start_ = -1, end_ = 0;
+};
+
+// Combines n source words into a 32-bit row, keeping the top byte clear.
+// Only stretches whose result is not all black are noted as written.
+template <class Op>
+void CombineWords(Bitmap& b, int x, int y, const uint32_t* s, int n, Op op) {
+  uint32_t* d = reinterpret_cast<uint32_t*>(b.rowForWrite(y)) + x;
+  WrittenRuns runs(b, x, y);
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    Words4 any = {0, 0, 0, 0};
+    for (int j = i; j < i + 16; j += 4) {
+      Words4 under, over;
+      std::memcpy(&under, d + j, sizeof under);
+      std::memcpy(&over, s + j, sizeof over);
+      under = op(under, over) & 0xFFFFFFu;
+      std::memcpy(d + j, &under, sizeof under);
+      any |= under;
+    }
+    if ((any[0] | any[1] | any[2] | any[3]) != 0) {
+      runs.wrote(i, 16);
+    } else {
+      runs.skipped();
+    }
+  }
+  for (int j = i; j < n; ++j) d[j] = op(d[j], s[j]) & 0xFFFFFFu;
+  if (i < n) runs.wrote(i, n - i);
+}
+
+// An indexed source straight into a 32-bit row: the values come from table.
+// Source pixels of index keep would leave the row as it is, and are passed
+// over without reading or writing the row, 64 at a time where they can be:
+// most of the face layers of a frame are such pixels.
+template <class Op>
+class IndexedCombiner {
+ public:
+  IndexedCombiner(Bitmap& b, int x, int y, const uint32_t* table, int keep, Op op)
+      : b_(b), x_(x), y_(y), d_(reinterpret_cast<uint32_t*>(b.rowForWrite(y)) + x),
+        table_(table), keep_(keep), op_(op) {}
+
+  // Pixels [i, i + count) from count indices.
+  template <class IndexAt>
+  void put(int i, int count, IndexAt indexAt) {
+    int written = 0;
+    for (int j = i; j < i + count; ++j) {
+      const uint32_t index = indexAt(j);
+      if (int(index) == keep_) continue;
+      d_[j] = op_(d_[j], table_[index]) & 0xFFFFFFu;
+      ++written;
+    }
+    if (written && !Op::kKeepsZero) b_.written(y_, x_ + i, count);
+  }
+
+  void eightBit(const uint8_t* s, int n) {
+    const uint64_t keepAll = keep_ >= 0 ? uint64_t(keep_) * 0x0101010101010101u : 0;
+    auto at = [s](int j) { return uint32_t(s[j]); };
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t eight;
+      std::memcpy(&eight, s + i, sizeof eight);
+      if (keep_ < 0 || eight != keepAll) put(i, 8, at);
+    }
+    put(i, n - i, at);
+  }
+
+  // Bits from bit offset sx of s; the first bit is the most significant.
+  void mono(const uint8_t* s, int sx, int n) {
+    auto at = [s, sx](int j) { return uint32_t(s[(sx + j) >> 3] >> (7 - ((sx + j) & 7)) & 1); };
+    int i = std::min(n, (8 - (sx & 7)) & 7);
+    put(0, i, at);
+    const int keepByte = keep_ == 1 ? 0xFF : keep_ == 0 ? 0x00 : -1;
+    const uint64_t keepAll = keep_ == 1 ? ~uint64_t(0) : 0;
+    const uint8_t* bytes = s + ((sx + i) >> 3);
+    for (; i + 64 <= n; i += 64, bytes += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes, sizeof word);
+      if (keepByte >= 0 && word == keepAll) continue;
+      for (int k = 0; k < 8; ++k)
+        if (bytes[k] != keepByte) putByte(i + 8 * k, bytes[k]);
+    }
+    for (; i + 8 <= n; i += 8, ++bytes)
+      if (*bytes != keepByte) putByte(i, *bytes);
+    put(i, n - i, at);
+  }
+
+  // Eight monochrome pixels, four at a time.
+  void putByte(int i, uint32_t byte) {
+    const Words4 zeros = {table_[0], table_[0], table_[0], table_[0]};
+    const Words4 flips = zeros ^ table_[1];
+    const Words4 bytes = {byte, byte, byte, byte};
+    const Words4 high = zeros ^ (flips & Words4((bytes & Words4{0x80, 0x40, 0x20, 0x10}) != 0));
+    const Words4 low = zeros ^ (flips & Words4((bytes & Words4{0x08, 0x04, 0x02, 0x01}) != 0));
+    combineFour(i, high);
+    combineFour(i + 4, low);
+    if (!Op::kKeepsZero) b_.written(y_, x_ + i, 8);
+  }
+
+  void combineFour(int i, Words4 values) {
+    Words4 under;
+    std::memcpy(&under, d_ + i, sizeof under);
+    under = op_(under, values) & 0xFFFFFFu;
+    std::memcpy(d_ + i, &under, sizeof under);
+  }
+
+ private:
+  Bitmap& b_;
+  int x_, y_;
+  uint32_t* d_;
+  const uint32_t* table_;
+  int keep_;
+  Op op_;
+};
+
+void FillWords(uint32_t* d, int n, uint32_t value) {
   const Words4 four = {value, value, value, value};
   int i = 0;
   for (; i + 4 <= n; i += 4) std::memcpy(d + i, &four, sizeof four);
@@ -75,11 +222,9 @@ void FillWords(uint32_t* d, int n, uint32_t value) {
 
 template <class Op>
 void WriteWith(Bitmap& b, int x, int y, int n, const uint32_t* s, Op op) {
-  uint8_t* row = b.row(y);
+  if (b.bitsPerPixel == 32) return CombineWords(b, x, y, s, n, op);
+  uint8_t* row = b.rowForWrite(y);
   switch (b.bitsPerPixel) {
-    case 32:
-      CombineWords(reinterpret_cast<uint32_t*>(row) + x, s, n, op);
-      break;
     case 24:
       for (int i = 0; i < n; ++i) {
         uint8_t* p = row + 3 * (x + i);
@@ -93,18 +238,7 @@ void WriteWith(Bitmap& b, int x, int y, int n, const uint32_t* s, Op op) {
     default:
       for (int i = 0; i < n; ++i) WritePixel(b, x + i, y, op(ReadPixel(b, x + i, y), s[i]));
   }
-}
-
-// Calls body with the operation as a function object that works on single
-// words and on Words4 alike.
-template <class Body>
-void WithRop(Rop rop, Body&& body) {
-  switch (rop) {
-    case Rop::Copy: body([](auto, auto v) { return v; }); break;
-    case Rop::And: body([](auto d, auto v) { return d & v; }); break;
-    case Rop::Or: body([](auto d, auto v) { return d | v; }); break;
-    case Rop::Xor: body([](auto d, auto v) { return d ^ v; }); break;
-  }
+  b.written(y, x, n);
 }
 
 }  // namespace
@@ -187,7 +321,8 @@ uint32_t ReadPixel(const Bitmap& b, int x, int y) {
 }
 
 void WritePixel(Bitmap& b, int x, int y, uint32_t v) {
-  uint8_t* row = b.row(y);
+  b.written(y, x, 1);
+  uint8_t* row = b.rowForWrite(y);
   switch (b.bitsPerPixel) {
     case 1: {
       const uint8_t bit = uint8_t(0x80 >> (x & 7));
@@ -249,33 +384,152 @@ void WriteRow(Bitmap& b, int x, int y, int n, const uint32_t* s, Rop rop) {
   WithRop(rop, [&](auto op) { WriteWith(b, x, y, n, s, op); });
 }
 
-bool CombineRow(Bitmap& b, int x, int y, const Bitmap& source, int sx, int sy, int n, Rop rop) {
-  if (source.bitsPerPixel != b.bitsPerPixel) return false;
-  if (b.bitsPerPixel == 32) {  // the write clears the source's top byte
-    WriteRow(b, x, y, n, reinterpret_cast<const uint32_t*>(source.row(sy)) + sx, rop);
-    return true;
+int IndexLeavingAsIs(const Bitmap& target, const uint32_t* table, int count, Rop rop) {
+  if (rop == Rop::Copy || target.bitsPerPixel != 32 || target.dibSection) return -1;
+  const uint32_t identity = rop == Rop::And ? 0xFFFFFFu : 0;
+  for (int i = 0; i < count; ++i)
+    if ((table[i] & 0xFFFFFFu) == identity) return i;
+  return -1;
+}
+
+namespace {
+
+// Where the source is known black, OR and XOR change nothing and AND and
+// copying give black: the source is not read there.
+template <class Op>
+void CombineWordSpan(uint32_t* d, const uint32_t* s, int n, Op op) {
+  int j = 0;
+  for (; j + 4 <= n; j += 4) {
+    Words4 under, over;
+    std::memcpy(&under, d + j, sizeof under);
+    std::memcpy(&over, s + j, sizeof over);
+    under = op(under, over) & 0xFFFFFFu;  // the top byte stays clear
+    std::memcpy(d + j, &under, sizeof under);
   }
-  if (b.bitsPerPixel != 8) return false;
-  uint8_t* d = b.row(y) + x;
+  for (; j < n; ++j) d[j] = op(d[j], s[j]) & 0xFFFFFFu;
+}
+
+// Where a long source row is known black, OR and XOR change nothing and AND
+// and copying give black: the source is not read there.  A short row, such
+// as a sprite's, costs less combined whole.
+template <class Op>
+void CombineWordRow(Bitmap& b, int x, int y, const Bitmap& source, int sx, int sy, int n, Op op) {
+  constexpr int kShortRow = 32;
+  uint32_t* d = reinterpret_cast<uint32_t*>(b.rowForWrite(y)) + x;
+  const auto* s = reinterpret_cast<const uint32_t*>(source.row(sy)) + sx;
+  if (n <= kShortRow) {
+    CombineWordSpan(d, s, n, op);
+    if (!Op::kKeepsZero) b.written(y, x, n);
+    return;
+  }
+  source.zeros.forRuns(sy, 4 * sx, 4 * n, [&](int first, int count, bool zero) {
+    const int i = first / 4 - sx, length = count / 4;
+    if (!zero) {
+      CombineWordSpan(d + i, s + i, length, op);
+      if (!Op::kKeepsZero) b.written(y, x + i, length);
+    } else if (Op::kBlackGivesBlack) {
+      b.zeroPixels(y, x + i, length);
+    }
+  });
+}
+
+template <class Op>
+void CombineByteRow(Bitmap& b, int x, int y, const Bitmap& source, int sx, int sy, int n, Op op) {
+  b.written(y, x, n);
+  uint8_t* d = b.rowForWrite(y) + x;
   const uint8_t* s = source.row(sy) + sx;
-  if (rop == Rop::Copy) {
-    std::memcpy(d, s, size_t(n));
-  } else {
-    WithRop(rop, [&](auto op) {
-      for (int i = 0; i < n; ++i) d[i] = uint8_t(op(d[i], s[i]));
-    });
-  }
+  for (int i = 0; i < n; ++i) d[i] = uint8_t(op(uint32_t(d[i]), uint32_t(s[i])));
+}
+
+bool CombinesStraight(const Bitmap& b, const Bitmap& source, bool indexed) {
+  if (indexed) return b.bitsPerPixel == 32 && (source.bitsPerPixel == 1 || source.bitsPerPixel == 8);
+  return source.bitsPerPixel == b.bitsPerPixel && (b.bitsPerPixel == 32 || b.bitsPerPixel == 8);
+}
+
+}  // namespace
+
+bool CombineRows(Bitmap& b, const RowBlock& block, const Bitmap& source, const uint32_t* table,
+                 int keep, Rop rop) {
+  if (!CombinesStraight(b, source, table != nullptr)) return false;
+  WithRop(rop, [&](auto op) {
+    for (int row = 0; row < block.height; ++row) {
+      const int y = block.y + row, sy = block.sourceY + row;
+      if (!table && b.bitsPerPixel == 32) {
+        CombineWordRow(b, block.x, y, source, block.sourceX, sy, block.width, op);
+      } else if (!table) {
+        CombineByteRow(b, block.x, y, source, block.sourceX, sy, block.width, op);
+      } else if (source.bitsPerPixel == 8) {
+        IndexedCombiner(b, block.x, y, table, keep, op).eightBit(source.row(sy) + block.sourceX,
+                                                                 block.width);
+      } else {
+        IndexedCombiner(b, block.x, y, table, keep, op).mono(source.row(sy), block.sourceX,
+                                                             block.width);
+      }
+    }
+  });
   return true;
 }
 
+// Black, the clear of every frame, writes only what is not black already.
 void FillRow(Bitmap& b, int x, int y, int n, uint32_t value) {
+  if (b.bitsPerPixel == 32 || b.bitsPerPixel == 8) {
+    value &= b.bitsPerPixel == 32 ? 0xFFFFFFu : 0xFFu;
+    if (value == 0) return b.zeroPixels(y, x, n);
+    b.written(y, x, n);
+  }
   if (b.bitsPerPixel == 32) {
-    FillWords(reinterpret_cast<uint32_t*>(b.row(y)) + x, n, value & 0xFFFFFF);
+    FillWords(reinterpret_cast<uint32_t*>(b.rowForWrite(y)) + x, n, value);
   } else if (b.bitsPerPixel == 8) {
-    std::memset(b.row(y) + x, int(value & 0xFF), size_t(n));
+    std::memset(b.rowForWrite(y) + x, int(value), size_t(n));
   } else {
     for (int i = 0; i < n; ++i) WritePixel(b, x + i, y, value);
   }
+}
+
+namespace {
+
+uint64_t BlockRange(int first, int last) {  // bits first..last
+  const uint64_t upTo = last >= 63 ? ~uint64_t(0) : (uint64_t(1) << (last + 1)) - 1;
+  return upTo & ~((uint64_t(1) << first) - 1);
+}
+
+}  // namespace
+
+void ZeroMap::track(int rows, int rowBytes) {
+  rowBytes_ = rowBytes;
+  shift_ = 6;
+  while ((rowBytes >> shift_) >= 64) ++shift_;
+  rows_.assign(size_t(std::max(rows, 0)), 0);
+}
+
+void ZeroMap::markBytes(int y, int first, int count) {
+  if (count <= 0 || size_t(y) >= rows_.size()) return;
+  rows_[size_t(y)] |= BlockRange(first >> shift_, (first + count - 1) >> shift_);
+}
+
+void ZeroMap::zeroBytes(uint8_t* row, int y, int first, int count) {
+  if (count <= 0) return;
+  if (size_t(y) >= rows_.size()) {
+    std::memset(row + first, 0, size_t(count));
+    return;
+  }
+  uint64_t& blocks = rows_[size_t(y)];
+  const int end = first + count;
+  const int firstBlock = first >> shift_, lastBlock = (end - 1) >> shift_;
+  uint64_t pending = blocks & BlockRange(firstBlock, lastBlock);
+  if (pending == 0) return;
+  while (pending) {
+    const int start = __builtin_ctzll(pending);
+    const uint64_t ones = ~(pending >> start);
+    const int stop = start + (ones ? __builtin_ctzll(ones) : 64 - start) - 1;
+    const int from = std::max(first, start << shift_), to = std::min(end, (stop + 1) << shift_);
+    std::memset(row + from, 0, size_t(to - from));
+    pending &= ~BlockRange(start, stop);
+  }
+  // Blocks cut by either end of the span keep their mark.
+  const int wholeFirst = (first + (1 << shift_) - 1) >> shift_;
+  const int wholeLast = end >= rowBytes_ ? lastBlock : (end >> shift_) - 1;
+  if (wholeFirst <= wholeLast) blocks &= ~BlockRange(wholeFirst, wholeLast);
 }
 
 bool BackendPixels::allocate(size_t bytes) {
@@ -301,8 +555,11 @@ void ShapeDeviceBitmap(Bitmap& b, int width, int height, int bitsPerPixel) {
   b.strideBytes = (width * bitsPerPixel + 15) / 16 * 2;
   b.bottomUp = false;
   const size_t bytes = size_t(b.strideBytes) * size_t(height);
+  b.zeros = ZeroMap();
+  if (bitsPerPixel == 8 || bitsPerPixel == 32) b.zeros.track(height, b.strideBytes);
   if (int64_t(width) * height >= kSharedPixelsAtLeast && b.shared.allocate(bytes)) {
     std::vector<uint8_t>().swap(b.storage);
+    std::memset(b.shared.data(), 0, bytes);
     return;
   }
   b.shared.release();

@@ -77,11 +77,22 @@ void ReadRow(const Bitmap& bitmap, int x, int y, int count, uint32_t* out);
 void ReadMonoRow(const Bitmap& bitmap, int x, int y, int count, uint32_t zero, uint32_t one,
                  uint32_t* out);
 void WriteRow(Bitmap& bitmap, int x, int y, int count, const uint32_t* values, Rop rop);
-// Writes straight from a source row of the same 8 or 32-bit format whose
-// values mean the same (false: other formats, which go through ReadRow).
-// The rows must not overlap.
-bool CombineRow(Bitmap& bitmap, int x, int y, const Bitmap& source, int sourceX, int sourceY,
-                int count, Rop rop);
+// The first of count table values that leaves a pixel of target as it is
+// under rop (all ones for AND, zero for OR and XOR), or -1.  Only 32-bit
+// device bitmaps pass such pixels over: a DIB section's top bytes are
+// cleared by every write.
+int IndexLeavingAsIs(const Bitmap& target, const uint32_t* table, int count, Rop rop);
+// Rows of a source combined straight into the target, without converting
+// them first: a source of the target's own 8 or 32-bit format whose values
+// mean the same (table null), or a 1 or 8-bit source onto 32 bits through
+// table, passing over the pixels of index keep.  False for other formats.
+// The source must not be the target.
+struct RowBlock {
+  int x, y, width, height;  // in the target
+  int sourceX, sourceY;
+};
+bool CombineRows(Bitmap& target, const RowBlock& block, const Bitmap& source, const uint32_t* table,
+                 int keep, Rop rop);
 void FillRow(Bitmap& bitmap, int x, int y, int count, uint32_t value);
 uint32_t ReadPixel(const Bitmap& bitmap, int x, int y);
 void WritePixel(Bitmap& bitmap, int x, int y, uint32_t value);

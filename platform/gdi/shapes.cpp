@@ -151,10 +151,12 @@ void DrawRectangle(Canvas& canvas, const Dc& dc, const RECT& box) {
                NativeOf(target, dc.brush->color));
     return;
   }
-  if (!dc.brush->hollow)
-    FillArea(canvas, RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1},
-             NativeOf(target, dc.brush->color));
   const uint32_t pen = NativeOf(target, dc.pen->color);
+  if (!dc.brush->hollow) {
+    const uint32_t brush = NativeOf(target, dc.brush->color);
+    if (brush == pen) return FillArea(canvas, box, pen);  // the clear of every frame
+    FillArea(canvas, RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, brush);
+  }
   FillArea(canvas, RECT{box.left, box.top, box.right, box.top + 1}, pen);
   FillArea(canvas, RECT{box.left, box.bottom - 1, box.right, box.bottom}, pen);
   FillArea(canvas, RECT{box.left, box.top, box.left + 1, box.bottom}, pen);

@@ -1,0 +1,132 @@
+/*
+ * known_black_test.cpp: the raster skips what it knows to be black (clears
+ * of black areas, black source stretches, mask bytes that change nothing).
+ * Random drawing on long rows, checked after every step against a model
+ * that keeps every pixel, shows that nothing it skips was in fact coloured.
+ */
+#include <random>
+
+#include "gdi_fixture.h"
+
+namespace gdi_test {
+namespace {
+
+constexpr int kHeight = 3;
+
+class PixelModel {
+ public:
+  PixelModel(int width, int height) : width_(width), pixels_(size_t(width * height), kBlack) {}
+  COLORREF& at(int x, int y) { return pixels_[size_t(y * width_ + x)]; }
+  COLORREF at(int x, int y) const { return pixels_[size_t(y * width_ + x)]; }
+
+ private:
+  int width_;
+  std::vector<COLORREF> pixels_;
+};
+
+COLORREF Apply(DWORD rop, COLORREF d, COLORREF s) {
+  switch (rop) {
+    case SRCAND: return d & s;
+    case SRCPAINT: return d | s;
+    case SRCINVERT: return d ^ s;
+    default: return s;
+  }
+}
+
+// Draws on a colour surface from a colour source and a monochrome mask,
+// mostly in long black or coloured runs, as the frames do.
+class KnownBlack : public GdiTest, public ::testing::WithParamInterface<int> {
+ protected:
+  int width() const { return GetParam(); }
+
+  int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  COLORREF colour() { return pick(0, 2) == 0 ? kBlack : RGB(pick(1, 255), pick(0, 255), 7); }
+
+  // A run of at least one pixel inside [0, width).
+  void run(int* x, int* n) {
+    *x = pick(0, width() - 1);
+    const int longest = width() - *x;
+    *n = pick(0, 3) == 0 ? pick(1, std::min(longest, 12)) : pick(1, longest);
+  }
+
+  void fill(Surface& surface, PixelModel& model) {
+    int x, n;
+    run(&x, &n);
+    const int y = pick(0, kHeight - 1), rows = pick(1, kHeight - y);
+    const COLORREF c = colour();
+    HBRUSH brush = CreateSolidBrush(c);
+    HPEN pen = CreatePen(PS_SOLID, 1, c);
+    HGDIOBJ oldBrush = SelectObject(surface.dc(), brush);
+    HGDIOBJ oldPen = SelectObject(surface.dc(), pen);
+    Rectangle(surface.dc(), x, y, x + n, y + rows);  // pen and brush alike: one fill
+    SelectObject(surface.dc(), oldBrush);
+    SelectObject(surface.dc(), oldPen);
+    DeleteObject(brush);
+    DeleteObject(pen);
+    for (int j = y; j < y + rows; ++j)
+      for (int i = x; i < x + n; ++i) model.at(i, j) = c;
+  }
+
+  void blitColour(Surface& target, PixelModel& model, Surface& source, const PixelModel& from) {
+    static const DWORD kRops[] = {SRCCOPY, SRCAND, SRCPAINT, SRCINVERT};
+    const DWORD rop = kRops[pick(0, 3)];
+    int x, n;
+    run(&x, &n);
+    const int sx = pick(0, width() - n), y = pick(0, kHeight - 1), sy = pick(0, kHeight - 1);
+    ASSERT_TRUE(BitBlt(target.dc(), x, y, n, 1, source.dc(), sx, sy, rop));
+    for (int i = 0; i < n; ++i) model.at(x + i, y) = Apply(rop, model.at(x + i, y), from.at(sx + i, sy));
+  }
+
+  void blitMask(Surface& target, PixelModel& model, Surface& mask, const std::vector<bool>& bits) {
+    static const DWORD kRops[] = {SRCAND, SRCCOPY, SRCPAINT};
+    const DWORD rop = kRops[pick(0, 2)];
+    const bool plain = pick(0, 1) == 0;  // black and white, as the face's mask
+    const COLORREF zero = plain ? kBlack : colour(), one = plain ? kWhite : colour();
+    SetTextColor(target.dc(), zero);
+    SetBkColor(target.dc(), one);
+    int x, n;
+    run(&x, &n);
+    const int sx = pick(0, width() - n), y = pick(0, kHeight - 1);
+    ASSERT_TRUE(BitBlt(target.dc(), x, y, n, 1, mask.dc(), sx, 0, rop));
+    for (int i = 0; i < n; ++i)
+      model.at(x + i, y) = Apply(rop, model.at(x + i, y), bits[size_t(sx + i)] ? one : zero);
+  }
+
+  void expectSame(const Surface& surface, const PixelModel& model, int step) {
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < width(); ++x)
+        ASSERT_EQ(surface.at(x, y), model.at(x, y)) << "step " << step << " pixel " << x << "," << y;
+  }
+
+  std::mt19937 random_{20261222};
+};
+
+TEST_P(KnownBlack, RandomDrawingMatchesAModelOfEveryPixel) {
+  Surface target(ColourBitmap(width(), kHeight)), source(ColourBitmap(width(), kHeight));
+  PixelModel onTarget(width(), kHeight), onSource(width(), kHeight);
+  std::vector<bool> bits(static_cast<size_t>(width()));
+  std::vector<uint8_t> maskBytes(size_t((width() + 15) / 16 * 2));
+  for (size_t i = 0; i < bits.size(); ++i) {  // whole white and black bytes, and mixed ones
+    const size_t byte = i / 8;
+    bits[i] = byte % 3 == 0 || (byte % 3 == 2 && pick(0, 1) == 1);
+    if (bits[i]) maskBytes[byte] |= uint8_t(0x80 >> (i % 8));
+  }
+  Surface mask(CreateBitmap(width(), 1, 1, 1, maskBytes.data()));
+  for (int step = 0; step < 600; ++step) {
+    switch (pick(0, 4)) {
+      case 0: fill(target, onTarget); break;
+      case 1: fill(source, onSource); break;
+      case 2: blitMask(target, onTarget, mask, bits); break;
+      default: blitColour(target, onTarget, source, onSource); break;
+    }
+    expectSame(target, onTarget, step);
+    if (HasFatalFailure()) return;
+  }
+  expectSame(source, onSource, -1);
+}
+
+// 300 pixels: rows of 19 blocks; 1500: more than 64 blocks of the least size.
+INSTANTIATE_TEST_SUITE_P(RowWidths, KnownBlack, ::testing::Values(300, 1500));
+
+}  // namespace
+}  // namespace gdi_test
