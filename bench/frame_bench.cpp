@@ -3,9 +3,13 @@
  *
  * The scene is set up on the headless simulator in a window whose procedure is
  * the clock scene's.  ComposeSquare is the composition alone (clear, 64
- * sprites, the masked face, three polygons); DrawClockFrame adds the transfer
- * to the window; CopySquarePixels is a memcpy of the square's bytes.  Read the
- * ratio of their times from one run.
+ * sprites, the masked face, three polygons), Layer/ each of its layers on a
+ * square that a whole composition has just left; DrawClockFrame adds the
+ * transfer to the window; CopySquarePixels is a memcpy of the square's bytes.
+ * Read the ratio of their times from one run.  Between two frames of the
+ * real saver the caches go cold, and a frame then costs about in proportion
+ * to the instructions it runs: under callgrind, ComposeSquare's count per
+ * call is the figure to watch.
  */
 #include <benchmark/benchmark.h>
 

@@ -22,9 +22,17 @@ pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$tmp"' EXIT
 hz=$(getconf CLK_TCK)
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }  # utime + stime
+# CPU time in nanoseconds: from schedstat where the kernel keeps it (exact),
+# else utime + stime in clock ticks.
+cputime() {
+  if [ -r "/proc/$1/schedstat" ]; then
+    awk '{print $1}' "/proc/$1/schedstat"
+  else
+    awk -v hz="$hz" '{printf "%.0f\n", ($14 + $15) * 1e9 / hz}' "/proc/$1/stat"
+  fi
+}
 
-# measure WxH SECONDS: prints "fps cpu% rss_kB" for one screen size.
+# measure WxH SECONDS: prints "fps cpu% rss_kB saver% xvfb%" for one screen size.
 measure() {
   : >"$tmp/fd"
   Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$tmp/fd" 2>/dev/null &
@@ -43,25 +51,27 @@ measure() {
   done
   [ -n "$id" ] || { echo "no saver window"; return; }
   sleep 2  # past start-up
-  local before=$(($(ticks "$saver") + $(ticks "$xvfb")))
-  local frames
+  local saverBefore xvfbBefore frames
+  saverBefore=$(cputime "$saver") xvfbBefore=$(cputime "$xvfb")
   frames=$("$xhelper" frames "$id" "$2")
-  local after=$(($(ticks "$saver") + $(ticks "$xvfb")))
+  local saverTime=$(($(cputime "$saver") - saverBefore)) xvfbTime=$(($(cputime "$xvfb") - xvfbBefore))
   local rss
   rss=$(awk '/^VmHWM/ {print $2}' "/proc/$saver/status")
   kill "$saver" "$xvfb" 2>/dev/null
   wait "$saver" "$xvfb" 2>/dev/null
-  awk -v f="$frames" -v s="$2" -v t=$((after - before)) -v hz="$hz" -v rss="$rss" \
-    'BEGIN { fps = f ~ /^[0-9]+$/ ? sprintf("%.2f", f / s) : "n/a"; printf "%s %.2f %d\n", fps, 100 * t / hz / s, rss }'
+  awk -v f="$frames" -v s="$2" -v a="$saverTime" -v b="$xvfbTime" -v rss="$rss" \
+    'BEGIN { fps = f ~ /^[0-9]+$/ ? sprintf("%.2f", f / s) : "n/a"
+             printf "%s %.2f %d %.2f %.2f\n", fps, 100 * (a + b) / 1e9 / s, rss, 100 * a / 1e9 / s, 100 * b / 1e9 / s }'
 }
 
-read -r fps cpu rss1080 < <(measure 1920x1080 "$seconds")
-read -r fps4k cpu4k rss2160 < <(measure 3840x2160 5)
+read -r fps cpu rss1080 saverCpu xvfbCpu < <(measure 1920x1080 "$seconds")
+read -r fps4k cpu4k rss2160 _ < <(measure 3840x2160 5)
 growth=$(awk -v a="$rss1080" -v b="$rss2160" 'BEGIN { printf "%.1f", 100 * (b - a) / a }')
 
 echo "x11_perf: 1920x1080, $seconds s"
 echo "  frames per second (server)   $fps        goal 25 +/- 1"
 echo "  CPU, saver + Xvfb            $cpu %     goal under 1 % of one core"
+echo "    saver / Xvfb               $saverCpu % / $xvfbCpu %"
 echo "  peak RSS at 1920x1080        $rss1080 kB   goal under 6144 kB"
 echo "  peak RSS at 3840x2160        $rss2160 kB   ($fps4k fps, $cpu4k % CPU over 5 s)"
 echo "  RSS growth 1080p -> 2160p    $growth %      goal under 10 %"

@@ -58,7 +58,14 @@ class BackendPixels {
 class ZeroMap {
  public:
   void track(int rows, int rowBytes);  // every byte is zero now
-  void markBytes(int y, int first, int count);  // [first, first + count) may be non-zero now
+  void markBytes(int y, int first, int count) {  // [first, first + count) may be non-zero now
+    if (count > 0 && size_t(y) < rows_.size()) rows_[size_t(y)] |= blocksOf(first, count);
+  }
+  // The blocks that bytes [first, first + count) fall in, for markBlocks.
+  uint64_t blocksOf(int first, int count) const;
+  void markBlocks(int y, uint64_t blocks) {
+    if (size_t(y) < rows_.size()) rows_[size_t(y)] |= blocks;
+  }
   // Zeroes bytes [first, first + count) of row y, whose memory is row,
   // skipping the blocks known to be zero.
   void zeroBytes(uint8_t* row, int y, int first, int count);

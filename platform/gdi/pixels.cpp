@@ -409,19 +409,12 @@ void CombineWordSpan(uint32_t* d, const uint32_t* s, int n, Op op) {
   for (; j < n; ++j) d[j] = op(d[j], s[j]) & 0xFFFFFFu;
 }
 
-// Where a long source row is known black, OR and XOR change nothing and AND
-// and copying give black: the source is not read there.  A short row, such
-// as a sprite's, costs less combined whole.
+// Where the source row is known black, OR and XOR change nothing and AND and
+// copying give black: the source is not read there.
 template <class Op>
 void CombineWordRow(Bitmap& b, int x, int y, const Bitmap& source, int sx, int sy, int n, Op op) {
-  constexpr int kShortRow = 32;
   uint32_t* d = reinterpret_cast<uint32_t*>(b.rowForWrite(y)) + x;
   const auto* s = reinterpret_cast<const uint32_t*>(source.row(sy)) + sx;
-  if (n <= kShortRow) {
-    CombineWordSpan(d, s, n, op);
-    if (!Op::kKeepsZero) b.written(y, x, n);
-    return;
-  }
   source.zeros.forRuns(sy, 4 * sx, 4 * n, [&](int first, int count, bool zero) {
     const int i = first / 4 - sx, length = count / 4;
     if (!zero) {
@@ -431,6 +424,24 @@ void CombineWordRow(Bitmap& b, int x, int y, const Bitmap& source, int sx, int s
       b.zeroPixels(y, x + i, length);
     }
   });
+}
+
+// Short rows, a sprite's, cost less combined whole than looked up.
+template <class Op>
+void CombineWordRows(Bitmap& b, const RowBlock& r, const Bitmap& source, Op op) {
+  constexpr int kShortRow = 32;
+  if (r.width > kShortRow) {
+    for (int row = 0; row < r.height; ++row)
+      CombineWordRow(b, r.x, r.y + row, source, r.sourceX, r.sourceY + row, r.width, op);
+    return;
+  }
+  const uint64_t blocks = b.zeros.blocksOf(4 * r.x, 4 * r.width);
+  for (int row = 0; row < r.height; ++row) {
+    auto* d = reinterpret_cast<uint32_t*>(b.rowForWrite(r.y + row)) + r.x;
+    CombineWordSpan(d, reinterpret_cast<const uint32_t*>(source.row(r.sourceY + row)) + r.sourceX,
+                    r.width, op);
+    if (!Op::kKeepsZero) b.zeros.markBlocks(r.y + row, blocks);
+  }
 }
 
 template <class Op>
@@ -452,11 +463,10 @@ bool CombineRows(Bitmap& b, const RowBlock& block, const Bitmap& source, const u
                  int keep, Rop rop) {
   if (!CombinesStraight(b, source, table != nullptr)) return false;
   WithRop(rop, [&](auto op) {
+    if (!table && b.bitsPerPixel == 32) return CombineWordRows(b, block, source, op);
     for (int row = 0; row < block.height; ++row) {
       const int y = block.y + row, sy = block.sourceY + row;
-      if (!table && b.bitsPerPixel == 32) {
-        CombineWordRow(b, block.x, y, source, block.sourceX, sy, block.width, op);
-      } else if (!table) {
+      if (!table) {
         CombineByteRow(b, block.x, y, source, block.sourceX, sy, block.width, op);
       } else if (source.bitsPerPixel == 8) {
         IndexedCombiner(b, block.x, y, table, keep, op).eightBit(source.row(sy) + block.sourceX,
@@ -502,9 +512,8 @@ void ZeroMap::track(int rows, int rowBytes) {
   rows_.assign(size_t(std::max(rows, 0)), 0);
 }
 
-void ZeroMap::markBytes(int y, int first, int count) {
-  if (count <= 0 || size_t(y) >= rows_.size()) return;
-  rows_[size_t(y)] |= BlockRange(first >> shift_, (first + count - 1) >> shift_);
+uint64_t ZeroMap::blocksOf(int first, int count) const {
+  return count > 0 ? BlockRange(first >> shift_, (first + count - 1) >> shift_) : 0;
 }
 
 void ZeroMap::zeroBytes(uint8_t* row, int y, int first, int count) {

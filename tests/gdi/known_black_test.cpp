@@ -1,9 +1,12 @@
 /*
  * known_black_test.cpp: the raster skips what it knows to be black (clears
- * of black areas, black source stretches, mask bytes that change nothing).
+ * of black areas, black source stretches) and source pixels that change
+ * nothing (white mask bytes, black indices).
  * Random drawing on long rows, checked after every step against a model
  * that keeps every pixel, shows that nothing it skips was in fact coloured.
  */
+#include <algorithm>
+#include <memory>
 #include <random>
 
 #include "gdi_fixture.h"
@@ -92,6 +95,53 @@ class KnownBlack : public GdiTest, public ::testing::WithParamInterface<int> {
       model.at(x + i, y) = Apply(rop, model.at(x + i, y), bits[size_t(sx + i)] ? one : zero);
   }
 
+  // An 8-bit DIB section whose index 0 is black and whose pixels run in
+  // long stretches of one index, so that whole groups of eight pass over.
+  struct IndexedSource {
+    std::unique_ptr<Surface> surface;
+    std::vector<uint8_t> indices;
+    COLORREF colours[4] = {kBlack, RGB(0x11, 0x22, 0x33), RGB(0xFF, 0xFF, 0xFF), RGB(0x80, 0, 0x40)};
+  };
+  IndexedSource makeIndexed() {
+    struct {
+      BITMAPINFOHEADER header;
+      RGBQUAD table[4];
+    } info = {};
+    IndexedSource source;
+    info.header.biSize = sizeof info.header;
+    info.header.biWidth = width();
+    info.header.biHeight = -1;
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 8;
+    info.header.biClrUsed = 4;
+    for (int i = 0; i < 4; ++i)
+      info.table[i] = {BYTE(GetBValue(source.colours[i])), BYTE(GetGValue(source.colours[i])),
+                       BYTE(GetRValue(source.colours[i])), 0};
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info),
+                                       DIB_RGB_COLORS, &bits, nullptr, 0);
+    source.indices.resize(size_t(width()));
+    for (int x = 0; x < width(); x += 8) {
+      const uint8_t index = uint8_t(pick(0, 2) == 0 ? pick(1, 3) : 0);
+      for (int i = x; i < std::min(width(), x + pick(1, 16)); ++i) source.indices[size_t(i)] = index;
+    }
+    std::copy(source.indices.begin(), source.indices.end(), static_cast<uint8_t*>(bits));
+    source.surface = std::make_unique<Surface>(section);
+    return source;
+  }
+
+  void blitIndexed(Surface& target, PixelModel& model, const IndexedSource& source) {
+    static const DWORD kRops[] = {SRCCOPY, SRCAND, SRCPAINT, SRCINVERT};
+    const DWORD rop = kRops[pick(0, 3)];
+    int x, n;
+    run(&x, &n);
+    const int sx = pick(0, width() - n), y = pick(0, kHeight - 1);
+    ASSERT_TRUE(BitBlt(target.dc(), x, y, n, 1, source.surface->dc(), sx, 0, rop));
+    for (int i = 0; i < n; ++i)
+      model.at(x + i, y) =
+          Apply(rop, model.at(x + i, y), source.colours[source.indices[size_t(sx + i)]]);
+  }
+
   void expectSame(const Surface& surface, const PixelModel& model, int step) {
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < width(); ++x)
@@ -112,11 +162,13 @@ TEST_P(KnownBlack, RandomDrawingMatchesAModelOfEveryPixel) {
     if (bits[i]) maskBytes[byte] |= uint8_t(0x80 >> (i % 8));
   }
   Surface mask(CreateBitmap(width(), 1, 1, 1, maskBytes.data()));
+  const IndexedSource indexed = makeIndexed();
   for (int step = 0; step < 600; ++step) {
-    switch (pick(0, 4)) {
+    switch (pick(0, 5)) {
       case 0: fill(target, onTarget); break;
       case 1: fill(source, onSource); break;
       case 2: blitMask(target, onTarget, mask, bits); break;
+      case 3: blitIndexed(target, onTarget, indexed); break;
       default: blitColour(target, onTarget, source, onSource); break;
     }
     expectSame(target, onTarget, step);

@@ -100,7 +100,9 @@ void X11Backend::waitEvents(bool hasDeadline, DWORD deadline, EventSink& sink) {
   poll(fds, TerminationFd() >= 0 ? 2 : 1, timeout);
   checkTermination();
   checkResume(sink);
-  dispatchPending(sink);
+  // Nothing can have come when the connection stayed quiet: XPending above
+  // read all there was, so a timed-out wait costs no read of the socket.
+  if (fds[0].revents != 0) dispatchPending(sink);
 }
 
 // Reports what has already arrived, without waiting.
@@ -111,8 +113,11 @@ void X11Backend::pollEvents(EventSink& sink) {
   dispatchPending(sink);
 }
 
+// Reads the socket once and reports what is queued; the next wait reads
+// again before it sleeps, so no read is spent on finding the queue empty.
 void X11Backend::dispatchPending(EventSink& sink) {
-  while (display_ && XPending(display_)) {
+  if (display_) XEventsQueued(display_, QueuedAfterReading);
+  while (display_ && XEventsQueued(display_, QueuedAlready) > 0) {
     XEvent event;
     XNextEvent(display_, &event);
     dispatch(event, sink);
