@@ -6,7 +6,11 @@
  * what makes SRCAND and SRCPAINT exact on indices as well as on colours.
  * The loops that every frame runs are specialised: 32-bit rows go four words
  * at a time, monochrome rows a byte at a time, black fills are memsets, and
- * a source of the target's own format is combined without a copy.
+ * a source of the target's own format is combined without a copy.  Device
+ * bitmaps keep a zero map of their rows, so that black that is black already
+ * is not cleared again and black source stretches are not read; source
+ * pixels that would leave the target as it is are passed over.  Between two
+ * frames the caches go cold, and a frame then costs what it touches.
  */
 #include <algorithm>
 #include <array>
