@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # x11_perf.sh: the full-screen saver on Xvfb, measured from outside.
 #   frames per second   counted by the server (DAMAGE events on the saver window)
-#   CPU                 of the saver plus Xvfb over the measurement, from /proc
+#   CPU                 of the saver plus Xvfb over SECONDS with no other client,
+#                       from /proc, before the frames are counted
 #   peak RSS            of the saver (VmHWM) at 1920x1080 and at 3840x2160
 # It prints its figures and always exits 0; the goals are printed beside them.
 #
@@ -32,7 +33,8 @@ cputime() {
   fi
 }
 
-# measure WxH SECONDS: prints "fps cpu% rss_kB saver% xvfb%" for one screen size.
+# measure WxH CPU_SECONDS FRAME_SECONDS: prints "fps cpu% rss_kB saver% xvfb%"
+# for one screen size.
 measure() {
   : >"$tmp/fd"
   Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$tmp/fd" 2>/dev/null &
@@ -51,21 +53,24 @@ measure() {
   done
   [ -n "$id" ] || { echo "no saver window"; return; }
   sleep 2  # past start-up
+  # CPU first, with no other client: the frame counter's damage events are
+  # work for the server that the saver alone would not cause.
   local saverBefore xvfbBefore frames
   saverBefore=$(cputime "$saver") xvfbBefore=$(cputime "$xvfb")
-  frames=$("$xhelper" frames "$id" "$2")
+  sleep "$2"
   local saverTime=$(($(cputime "$saver") - saverBefore)) xvfbTime=$(($(cputime "$xvfb") - xvfbBefore))
+  frames=$("$xhelper" frames "$id" "$3")
   local rss
   rss=$(awk '/^VmHWM/ {print $2}' "/proc/$saver/status")
   kill "$saver" "$xvfb" 2>/dev/null
   wait "$saver" "$xvfb" 2>/dev/null
-  awk -v f="$frames" -v s="$2" -v a="$saverTime" -v b="$xvfbTime" -v rss="$rss" \
-    'BEGIN { fps = f ~ /^[0-9]+$/ ? sprintf("%.2f", f / s) : "n/a"
+  awk -v f="$frames" -v n="$3" -v s="$2" -v a="$saverTime" -v b="$xvfbTime" -v rss="$rss" \
+    'BEGIN { fps = f ~ /^[0-9]+$/ ? sprintf("%.2f", f / n) : "n/a"
              printf "%s %.2f %d %.2f %.2f\n", fps, 100 * (a + b) / 1e9 / s, rss, 100 * a / 1e9 / s, 100 * b / 1e9 / s }'
 }
 
-read -r fps cpu rss1080 saverCpu xvfbCpu < <(measure 1920x1080 "$seconds")
-read -r fps4k cpu4k rss2160 _ < <(measure 3840x2160 5)
+read -r fps cpu rss1080 saverCpu xvfbCpu < <(measure 1920x1080 "$seconds" 10)
+read -r fps4k cpu4k rss2160 _ < <(measure 3840x2160 5 5)
 growth=$(awk -v a="$rss1080" -v b="$rss2160" 'BEGIN { printf "%.1f", 100 * (b - a) / a }')
 
 echo "x11_perf: 1920x1080, $seconds s"
