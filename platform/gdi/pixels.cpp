@@ -502,6 +502,16 @@ void FillRow(Bitmap& b, int x, int y, int n, uint32_t value) {
 
 namespace {
 
+// Most blocks are one 64-byte line: four stores, without a call.
+void ZeroBytes(uint8_t* p, int count) {
+  if (count != 64) {
+    std::memset(p, 0, size_t(count));
+    return;
+  }
+  const Words4 zero = {0, 0, 0, 0};
+  for (int i = 0; i < 64; i += 16) std::memcpy(p + i, &zero, sizeof zero);
+}
+
 uint64_t BlockRange(int first, int last) {  // bits first..last
   const uint64_t upTo = last >= 63 ? ~uint64_t(0) : (uint64_t(1) << (last + 1)) - 1;
   return upTo & ~((uint64_t(1) << first) - 1);
@@ -531,13 +541,10 @@ void ZeroMap::zeroBytes(uint8_t* row, int y, int first, int count) {
   const int firstBlock = first >> shift_, lastBlock = (end - 1) >> shift_;
   uint64_t pending = blocks & BlockRange(firstBlock, lastBlock);
   if (pending == 0) return;
-  while (pending) {
-    const int start = __builtin_ctzll(pending);
-    const uint64_t ones = ~(pending >> start);
-    const int stop = start + (ones ? __builtin_ctzll(ones) : 64 - start) - 1;
-    const int from = std::max(first, start << shift_), to = std::min(end, (stop + 1) << shift_);
-    std::memset(row + from, 0, size_t(to - from));
-    pending &= ~BlockRange(start, stop);
+  for (; pending; pending &= pending - 1) {
+    const int block = __builtin_ctzll(pending);
+    const int from = std::max(first, block << shift_), to = std::min(end, (block + 1) << shift_);
+    ZeroBytes(row + from, to - from);
   }
   // Blocks cut by either end of the span keep their mark.
   const int wholeFirst = (first + (1 << shift_) - 1) >> shift_;
