@@ -147,14 +147,14 @@ class IndexedCombiner {
   // Pixels [i, i + count) from count indices.
   template <class IndexAt>
   void put(int i, int count, IndexAt indexAt) {
-    int written = 0;
+    bool wrote = false;
     for (int j = i; j < i + count; ++j) {
       const uint32_t index = indexAt(j);
       if (int(index) == keep_) continue;
       d_[j] = op_(d_[j], table_[index]) & 0xFFFFFFu;
-      ++written;
+      wrote = true;
     }
-    if (written && !Op::kKeepsZero) b_.written(y_, x_ + i, count);
+    if (wrote && !Op::kKeepsZero) b_.written(y_, x_ + i, count);
   }
 
   void eightBit(const uint8_t* s, int n) {
@@ -398,8 +398,7 @@ int IndexLeavingAsIs(const Bitmap& target, const uint32_t* table, int count, Rop
 
 namespace {
 
-// Where the source is known black, OR and XOR change nothing and AND and
-// copying give black: the source is not read there.
+// n source words into a 32-bit span, four at a time.
 template <class Op>
 void CombineWordSpan(uint32_t* d, const uint32_t* s, int n, Op op) {
   int j = 0;
@@ -430,11 +429,13 @@ void CombineWordRow(Bitmap& b, int x, int y, const Bitmap& source, int sx, int s
   });
 }
 
-// Short rows, a sprite's, cost less combined whole than looked up.
+// Short rows, a sprite's, cost less combined whole than looked up.  A DIB
+// section's rows are combined whole as well: every write clears their top
+// bytes, which passing over black would not.
 template <class Op>
 void CombineWordRows(Bitmap& b, const RowBlock& r, const Bitmap& source, Op op) {
   constexpr int kShortRow = 32;
-  if (r.width > kShortRow) {
+  if (r.width > kShortRow && !b.dibSection) {
     for (int row = 0; row < r.height; ++row)
       CombineWordRow(b, r.x, r.y + row, source, r.sourceX, r.sourceY + row, r.width, op);
     return;

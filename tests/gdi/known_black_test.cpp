@@ -177,6 +177,30 @@ TEST_P(KnownBlack, RandomDrawingMatchesAModelOfEveryPixel) {
   expectSame(source, onSource, -1);
 }
 
+// A DIB section's memory is the program's, so nothing is known black there,
+// and every write clears the top bytes of its words, over black or not.
+TEST_F(GdiTest, DibSectionRowsAreWrittenWholeUnderABlackSource) {
+  constexpr int kWidth = 100;
+  BITMAPINFOHEADER header = {};
+  header.biSize = sizeof header;
+  header.biWidth = kWidth;
+  header.biHeight = -1;
+  header.biPlanes = 1;
+  header.biBitCount = 32;
+  void* bits = nullptr;
+  Surface dib(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
+                               &bits, nullptr, 0));
+  auto* words = static_cast<uint32_t*>(bits);
+  Surface black(ColourBitmap(kWidth, 1));
+  for (DWORD rop : {DWORD(SRCPAINT), DWORD(SRCINVERT), DWORD(SRCAND), DWORD(SRCCOPY)}) {
+    std::fill(words, words + kWidth, 0xFF123456u);
+    ASSERT_TRUE(BitBlt(dib.dc(), 0, 0, kWidth, 1, black.dc(), 0, 0, rop));
+    const uint32_t want = rop == SRCPAINT || rop == SRCINVERT ? 0x123456u : 0;
+    for (int x = 0; x < kWidth; ++x)
+      ASSERT_EQ(words[x], want) << "rop " << std::hex << rop << std::dec << " pixel " << x;
+  }
+}
+
 // 300 pixels: rows of 19 blocks; 1500: more than 64 blocks of the least size.
 INSTANTIATE_TEST_SUITE_P(RowWidths, KnownBlack, ::testing::Values(300, 1500));
 
