@@ -70,6 +70,16 @@ inline HBITMAP MonoSentinelBitmap(int width, int height) {
 }
 inline COLORREF MonoSentinelAt(int x) { return x % 4 < 2 ? kWhite : kBlack; }
 
+// What a blit's raster operation makes of destination d and source s.
+inline COLORREF ApplyRop(DWORD rop, COLORREF d, COLORREF s) {
+  switch (rop) {
+    case SRCAND: return d & s;
+    case SRCPAINT: return d | s;
+    case SRCINVERT: return d ^ s;
+    default: return s;
+  }
+}
+
 // A test name made of a case's description: its letters and digits.
 inline std::string NameOf(const char* what) {
   std::string name;

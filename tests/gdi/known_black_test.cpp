@@ -27,15 +27,6 @@ class PixelModel {
   std::vector<COLORREF> pixels_;
 };
 
-COLORREF Apply(DWORD rop, COLORREF d, COLORREF s) {
-  switch (rop) {
-    case SRCAND: return d & s;
-    case SRCPAINT: return d | s;
-    case SRCINVERT: return d ^ s;
-    default: return s;
-  }
-}
-
 // Draws on a colour surface from a colour source and a monochrome mask,
 // mostly in long black or coloured runs, as the frames do.
 class KnownBlack : public GdiTest, public ::testing::WithParamInterface<int> {
@@ -77,7 +68,7 @@ class KnownBlack : public GdiTest, public ::testing::WithParamInterface<int> {
     run(&x, &n);
     const int sx = pick(0, width() - n), y = pick(0, kHeight - 1), sy = pick(0, kHeight - 1);
     ASSERT_TRUE(BitBlt(target.dc(), x, y, n, 1, source.dc(), sx, sy, rop));
-    for (int i = 0; i < n; ++i) model.at(x + i, y) = Apply(rop, model.at(x + i, y), from.at(sx + i, sy));
+    for (int i = 0; i < n; ++i) model.at(x + i, y) = ApplyRop(rop, model.at(x + i, y), from.at(sx + i, sy));
   }
 
   void blitMask(Surface& target, PixelModel& model, Surface& mask, const std::vector<bool>& bits) {
@@ -92,7 +83,7 @@ class KnownBlack : public GdiTest, public ::testing::WithParamInterface<int> {
     const int sx = pick(0, width() - n), y = pick(0, kHeight - 1);
     ASSERT_TRUE(BitBlt(target.dc(), x, y, n, 1, mask.dc(), sx, 0, rop));
     for (int i = 0; i < n; ++i)
-      model.at(x + i, y) = Apply(rop, model.at(x + i, y), bits[size_t(sx + i)] ? one : zero);
+      model.at(x + i, y) = ApplyRop(rop, model.at(x + i, y), bits[size_t(sx + i)] ? one : zero);
   }
 
   // An 8-bit DIB section whose index 0 is black and whose pixels run in
@@ -139,7 +130,7 @@ class KnownBlack : public GdiTest, public ::testing::WithParamInterface<int> {
     ASSERT_TRUE(BitBlt(target.dc(), x, y, n, 1, source.surface->dc(), sx, 0, rop));
     for (int i = 0; i < n; ++i)
       model.at(x + i, y) =
-          Apply(rop, model.at(x + i, y), source.colours[source.indices[size_t(sx + i)]]);
+          ApplyRop(rop, model.at(x + i, y), source.colours[source.indices[size_t(sx + i)]]);
   }
 
   void expectSame(const Surface& surface, const PixelModel& model, int step) {

@@ -16,15 +16,6 @@ COLORREF SourceColour(int x) { return RGB(5 * x + 1, 0x5A, 255 - 3 * x); }
 // What the destination holds at x before a blit.
 COLORREF DestColour(int x) { return RGB(0xF0 - x, 0x0F + 2 * x, 0x3C); }
 
-COLORREF Apply(DWORD rop, COLORREF d, COLORREF s) {
-  switch (rop) {
-    case SRCAND: return d & s;
-    case SRCPAINT: return d | s;
-    case SRCINVERT: return d ^ s;
-    default: return s;
-  }
-}
-
 // Monochrome bits 1010 0101, 0011 1100, 1111 1111, 0000 0000, 1001 0110,
 // 0110 1001: runs, edges and whole bytes of each kind.
 constexpr uint8_t kMonoBytes[6] = {0xA5, 0x3C, 0xFF, 0x00, 0x96, 0x69};
@@ -47,7 +38,7 @@ TEST_F(GdiTest, MonoRowsTakeTheColoursBitByBitAtEveryStartAndWidth) {
           const int i = x - dstX;
           const bool inside = i >= 0 && i < width;
           const COLORREF colour = inside && MonoBit(srcX + i) ? kBlue : kRed;
-          const COLORREF want = inside ? Apply(rop, DestColour(x), colour) : DestColour(x);
+          const COLORREF want = inside ? ApplyRop(rop, DestColour(x), colour) : DestColour(x);
           ASSERT_EQ(dst.at(x, 0), want) << "rop " << std::hex << rop << std::dec << " from "
                                         << srcX << " width " << width << " pixel " << x;
         }
@@ -66,7 +57,7 @@ TEST_F(GdiTest, ColourRowsCombineEachWordAtEveryStartAndWidth) {
         for (int x = 0; x < kRowWidth; ++x) {
           const int i = x - start - 2;
           const COLORREF want = i >= 0 && i < width
-                                    ? Apply(rop, DestColour(x), SourceColour(start + i))
+                                    ? ApplyRop(rop, DestColour(x), SourceColour(start + i))
                                     : DestColour(x);
           ASSERT_EQ(dst.at(x, 0), want) << "rop " << std::hex << rop << std::dec << " at "
                                         << start << " width " << width << " pixel " << x;
