@@ -112,22 +112,23 @@ BOOL DeleteDC(HDC handle) {
   return TRUE;
 }
 
-// The previous background colour, or CLR_INVALID for a bad DC.
-COLORREF SetBkColor(HDC handle, COLORREF color) {
+namespace {
+
+// Sets one of a DC's colours; the previous one, or CLR_INVALID for a bad DC.
+COLORREF ReplaceColour(HDC handle, COLORREF Dc::*which, COLORREF color) {
   Dc* dc = DcFrom(handle);
   if (!dc) return CLR_INVALID;
-  const COLORREF previous = dc->bkColor;
-  dc->bkColor = color & 0xFFFFFF;
+  const COLORREF previous = dc->*which;
+  dc->*which = color & 0xFFFFFF;
   return previous;
 }
 
-// The previous text colour, or CLR_INVALID for a bad DC.
+}  // namespace
+
+COLORREF SetBkColor(HDC handle, COLORREF color) { return ReplaceColour(handle, &Dc::bkColor, color); }
+
 COLORREF SetTextColor(HDC handle, COLORREF color) {
-  Dc* dc = DcFrom(handle);
-  if (!dc) return CLR_INVALID;
-  const COLORREF previous = dc->textColor;
-  dc->textColor = color & 0xFFFFFF;
-  return previous;
+  return ReplaceColour(handle, &Dc::textColor, color);
 }
 
 // The previous mode, or 0 for a bad DC or mode.
