@@ -26,13 +26,18 @@ const BYTE* LockBitmapResource(WORD id) {
 }
 
 // A DIB section holding one copy of the packed DIB's pixels; null when the
-// section could not be made, so that the caller falls back to LoadBitmapA.
+// section could not be made or came without pixel memory, so that the caller
+// falls back to LoadBitmapA.
 HBITMAP DibSectionFrom(const BYTE* dib) {
   if (!dib) return nullptr;
   void* pixels = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(dib),
                                     DIB_RGB_COLORS, &pixels, nullptr, 0);
-  if (bitmap && pixels) std::memcpy(pixels, DibBits(dib), DibImageSize(dib));
+  if (bitmap && !pixels) {
+    DeleteObject(bitmap);
+    return nullptr;
+  }
+  if (bitmap) std::memcpy(pixels, DibBits(dib), DibImageSize(dib));
   return bitmap;
 }
 

@@ -107,6 +107,9 @@ class Backend {
   virtual void* allocatePixels(size_t bytes) { (void)bytes; return nullptr; }
   // Gives back memory from allocatePixels once nothing reads it any more.
   virtual void freePixels(void* pixels) { (void)pixels; }
+  // Whether a DIB section gets pixel memory.  Only the simulator, when told
+  // to, says no: the section is then made without any, its bits null.
+  virtual bool grantsSectionMemory() { return true; }
   // Returns once the display has read everything put from this memory, so
   // that it can be written again.
   virtual void waitPixelsRead(const void* pixels) { (void)pixels; }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/backend/backend.h"
 #include "platform/gdi/raster.h"
 
 namespace platform::gdi {
@@ -46,6 +47,13 @@ bool ReadLayout(const BITMAPINFOHEADER& h, DibLayout* out) {
   out->headerBytes = h.biSize + size_t(out->colorCount) * sizeof(RGBQUAD);
   out->imageBytes = size_t(out->strideBytes) * size_t(out->height);
   return true;
+}
+
+// The layout of a section that has no pixel memory: nothing to draw into.
+DibLayout WithoutPixels(DibLayout layout) {
+  layout.width = layout.height = layout.strideBytes = 0;
+  layout.imageBytes = 0;
+  return layout;
 }
 
 // A DIB section's storage and colour table, zero pixels.
@@ -139,15 +147,17 @@ HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height) {
   return Publish(NewDeviceBitmap(width, height, mono ? 1 : DeviceColorBits()));
 }
 
-// A 1, 4, 8, 24 or 32-bit BI_RGB DIB; *bits gets its memory in the header's row order.
+// A 1, 4, 8, 24 or 32-bit BI_RGB DIB; *bits gets its memory in the header's row order,
+// or null when the backend grants none (the section then has no pixels to draw).
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD) {
   if (bits) *bits = nullptr;
   DibLayout layout;
   if (!info || usage != DIB_RGB_COLORS || section || !ReadLayout(info->bmiHeader, &layout))
     return nullptr;
+  if (!platform::CurrentBackend().grantsSectionMemory()) layout = WithoutPixels(layout);
   Bitmap* b = NewDib(*info, layout);
-  if (bits) *bits = b->storage.data();
+  if (bits) *bits = b->storage.empty() ? nullptr : b->storage.data();
   return Publish(b);
 }
 

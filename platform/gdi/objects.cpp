@@ -199,7 +199,7 @@ int GetObjectA(HGDIOBJ handle, int size, LPVOID buffer) {
                  bitmap->strideBytes,
                  1,
                  WORD(bitmap->bitsPerPixel),
-                 bitmap->dibSection ? bitmap->storage.data() : nullptr};
+                 bitmap->dibSection && !bitmap->storage.empty() ? bitmap->storage.data() : nullptr};
   *static_cast<BITMAP*>(buffer) = info;
   return sizeof(BITMAP);
 }

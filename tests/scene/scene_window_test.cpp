@@ -58,6 +58,37 @@ TEST_F(SceneWindowTest, EightBitDisplayBuildsThePaletteFromTheFace) {
   EXPECT_EQ(SendMessageA(window, WM_QUERYNEWPALETTE, 0, 0), 1);
 }
 
+// A section that comes back without pixel memory is given up, and the image
+// is loaded for the display instead: the face and the mask keep their pixels,
+// and the sections given up are not left behind.
+TEST_F(SceneWindowTest, SectionsWithoutMemoryFallBackToLoadedBitmaps) {
+  headless::Config config;
+  config.bitsPerPixel = 8;
+  config.sectionMemory = false;
+  Open(config);
+  EXPECT_NE(sceneState.palette, nullptr) << "the palette path is still taken";
+  const struct {
+    DrawingSurface& surface;
+    WORD bitsPerPixel;
+    COLORREF dot, field;  // the 12 o'clock dot's body at (111, 29), the corner
+  } images[] = {
+      {sceneState.faceSurface, 8, RGB(0, 160, 236), RGB(0, 0, 0)},
+      {sceneState.maskSurface, 1, RGB(0, 0, 0), RGB(255, 255, 255)},
+  };
+  for (const auto& image : images) {
+    const BITMAP bm = BitmapInfo(image.surface.bitmap);
+    EXPECT_EQ(bm.bmWidth, 226) << image.bitsPerPixel;
+    EXPECT_EQ(bm.bmHeight, 226) << image.bitsPerPixel;
+    EXPECT_EQ(bm.bmBitsPixel, image.bitsPerPixel);
+    EXPECT_EQ(bm.bmBits, nullptr) << "loaded for the display, not a section";
+    EXPECT_EQ(GetPixel(image.surface.dc, 111, 29), image.dot) << image.bitsPerPixel;
+    EXPECT_EQ(GetPixel(image.surface.dc, 0, 0), image.field) << image.bitsPerPixel;
+  }
+  DrawClockFrame(window, FrameKind::TimerTick);
+  Close();
+  EXPECT_EQ(platform::LiveGdiObjectCount(), 0);
+}
+
 // A device bitmap (from LoadBitmapA) has no pixel memory of its own to show;
 // a DIB section has.
 TEST_F(SceneWindowTest, OtherDepthsLoadBitmapsAndHaveNoPalette) {

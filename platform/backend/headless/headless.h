@@ -22,6 +22,7 @@ struct Config {
   int screenHeight = 768;
   int bitsPerPixel = 32;   // 8 makes a palette display
   bool win9x = false;      // act as the Windows 95/98/Me family
+  bool sectionMemory = true;  // false: DIB sections come back without pixel memory
   DWORD startTick = 100000;
   SYSTEMTIME localTime = {2026, 12, 2, 22, 10, 8, 30, 0};  // at startTick; advances with the clock
   POINT cursor = {512, 384};

@@ -62,6 +62,7 @@ class HeadlessBackend final : public platform::Backend {
   // Plain memory: the simulator copies what is presented at once.
   void* allocatePixels(size_t bytes) override { return std::calloc(bytes, 1); }
   void freePixels(void* pixels) override { std::free(pixels); }
+  bool grantsSectionMemory() override { return config_.sectionMemory; }
   POINT cursorPos() override { return cursor_; }
   void setCursorVisible(NativeId window, bool visible) override;
   void shutdown() override {}
