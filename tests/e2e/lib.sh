@@ -26,13 +26,15 @@ fail() {
   exit 1
 }
 
-# start_xvfb WxHxD [USER]: a fresh server, run as USER if given; exports DISPLAY.
+# start_xvfb WxHxD [USER]: a fresh server, run as USER if given, with the
+# further options in XVFB_ARGS (words, e.g. "-cc 2"); exports DISPLAY.
 start_xvfb() {
   local fifo="$E2E_TMP/displayfd"
-  local as=()
+  local as=() options
   [ $# -ge 2 ] && as=(runuser -u "$2" --)
+  read -r -a options <<<"${XVFB_ARGS:-}"
   : >"$fifo"
-  "${as[@]}" Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$fifo" 2>"$E2E_TMP/xvfb.log" &
+  "${as[@]}" Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp "${options[@]}" 3>"$fifo" 2>"$E2E_TMP/xvfb.log" &
   XVFB_PID=$!
   wait_until 20 test -s "$fifo" || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
   export DISPLAY=":$(head -n1 "$fifo")"

@@ -111,7 +111,8 @@ void X11Backend::openDisplay() {
   XkbSetDetectableAutoRepeat(display_, True, &supported);  // repeats come as presses alone
   int major = 0, minor = 0;
   Bool pixmaps = False;
-  shmAvailable_ = XShmQueryVersion(display_, &major, &minor, &pixmaps);
+  // Asked first, so that a server without it draws no message from Xlib.
+  shmAvailable_ = XShmQueryExtension(display_) && XShmQueryVersion(display_, &major, &minor, &pixmaps);
   InstallTerminationHandler();
   readHackWindow();
 }
