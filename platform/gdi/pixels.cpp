@@ -29,7 +29,16 @@ constexpr uint32_t kStaticHigh[10] = {0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000, 0x
                                       0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 constexpr uint32_t kBlackWhite[2] = {0x000000, 0xFFFFFF};
 
-uint32_t systemPalette[256];
+using PaletteRgb = std::array<uint32_t, 256>;
+
+constexpr PaletteRgb kStaticPalette = [] {
+  PaletteRgb t{};
+  for (int i = 0; i < 10; ++i) t[size_t(i)] = kStaticLow[i], t[size_t(246 + i)] = kStaticHigh[i];
+  return t;
+}();
+
+// What the display shows before any palette is realised: the static colours.
+PaletteRgb systemPalette = kStaticPalette;
 const Backend* paletteShownBy = nullptr;  // the display that holds systemPalette
 
 uint32_t EntryRgb(const PALETTEENTRY& e) {
@@ -37,13 +46,6 @@ uint32_t EntryRgb(const PALETTEENTRY& e) {
 }
 uint32_t QuadRgb(const RGBQUAD& q) {
   return uint32_t(q.rgbRed) << 16 | uint32_t(q.rgbGreen) << 8 | q.rgbBlue;
-}
-
-int Distance(uint32_t a, uint32_t b) {
-  const int dr = int(a >> 16 & 0xFF) - int(b >> 16 & 0xFF);
-  const int dg = int(a >> 8 & 0xFF) - int(b >> 8 & 0xFF);
-  const int db = int(a & 0xFF) - int(b & 0xFF);
-  return dr * dr + dg * dg + db * db;
 }
 
 bool Indexed(const Bitmap& b) { return b.bitsPerPixel <= 8; }
@@ -247,25 +249,17 @@ void WriteWith(Bitmap& b, int x, int y, int n, const uint32_t* s, Op op) {
 
 }  // namespace
 
-const uint32_t* SystemPaletteRgb() { return systemPalette; }
+const uint32_t* SystemPaletteRgb() { return systemPalette.data(); }
 
 void LoadSystemPalette(const PALETTEENTRY* entries) {
   for (int i = 0; i < 256; ++i) systemPalette[i] = EntryRgb(entries[i]);
   paletteShownBy = &CurrentBackend();
 }
 
-const uint32_t* StaticPaletteRgb() {
-  static const auto table = [] {
-    std::array<uint32_t, 256> t{};
-    std::copy(std::begin(kStaticLow), std::end(kStaticLow), t.begin());
-    std::copy(std::begin(kStaticHigh), std::end(kStaticHigh), t.begin() + 246);
-    return t;
-  }();
-  return table.data();
-}
+const uint32_t* StaticPaletteRgb() { return kStaticPalette.data(); }
 
 void ResetSystemPalette() {
-  std::copy_n(StaticPaletteRgb(), 256, systemPalette);
+  systemPalette = kStaticPalette;
   paletteShownBy = nullptr;
 }
 
@@ -277,15 +271,6 @@ void SyncDisplayPalette() {
     entries[i] = {BYTE(systemPalette[i] >> 16), BYTE(systemPalette[i] >> 8), BYTE(systemPalette[i]),
                   0};
   if (display.setSystemPalette(entries, 256)) paletteShownBy = &display;
-}
-
-int NearestIndex(const uint32_t* table, int count, uint32_t rgb) {
-  int best = 0, bestDistance = Distance(table[0], rgb);
-  for (int i = 1; i < count && bestDistance != 0; ++i) {
-    const int d = Distance(table[i], rgb);
-    if (d < bestDistance) best = i, bestDistance = d;
-  }
-  return best;
 }
 
 int DisplayBits() { return CurrentBackend().bitsPerPixel() == 8 ? 8 : 32; }
@@ -306,7 +291,7 @@ uint32_t NativeOf(const Bitmap& b, COLORREF color) {
     return uint32_t(NearestIndex(table, count, rgb));
   }
   if (b.bitsPerPixel == 1) return uint32_t(NearestIndex(kBlackWhite, 2, rgb));
-  return uint32_t(NearestIndex(systemPalette, 256, rgb));
+  return uint32_t(NearestIndex(systemPalette.data(), 256, rgb));
 }
 
 uint32_t RgbOfNative(const Bitmap& b, uint32_t native) {

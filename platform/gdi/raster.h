@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/backend/color_match.h"
 #include "platform/gdi/gdi_internal.h"
 
 namespace platform::gdi {
@@ -56,7 +57,6 @@ void LoadSystemPalette(const PALETTEENTRY* entries);
 // static colours), so that presented indices show the colours we meant.
 void SyncDisplayPalette();
 void ResetSystemPalette();
-int NearestIndex(const uint32_t* table, int count, uint32_t rgb);  // lowest index on ties
 
 int DisplayBits();  // 8 or 32
 // A device-compatible colour bitmap's depth on this display.

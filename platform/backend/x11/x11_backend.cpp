@@ -10,12 +10,14 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "platform/backend/color_match.h"
 #include "platform/backend/x11/x11_signals.h"
 #include "platform/internal.h"
 
@@ -44,6 +46,15 @@ int OnXError(Display*, XErrorEvent* error) {
 // The server has gone: nothing can be shown any more, so end quietly.  The
 // shared-memory segment was marked for removal when it was attached.
 int OnXIOError(Display*) { _exit(1); }
+
+// Pixel i for index i: what a colormap of our own holds.
+void FillWithIndices(uint8_t (&pixelOf)[256]) {
+  for (int i = 0; i < 256; ++i) pixelOf[i] = static_cast<uint8_t>(i);
+}
+
+uint32_t RgbOf(const PALETTEENTRY& entry) {
+  return static_cast<uint32_t>(entry.peRed) << 16 | static_cast<uint32_t>(entry.peGreen) << 8 | entry.peBlue;
+}
 
 long MillisecondsOf(clockid_t clock) {
   timespec now{};
@@ -81,8 +92,22 @@ Window ParseWindowVariable(const char* text) {
   return static_cast<Window>(value);
 }
 
+uint32_t GreyOf(const PALETTEENTRY& entry) {
+  const uint32_t level = (299u * entry.peRed + 587u * entry.peGreen + 114u * entry.peBlue + 500u) / 1000u;
+  return level * 0x010101u;
+}
+
+void MatchPaletteToCells(const PALETTEENTRY* entries, int count, const uint32_t* cells, int cellCount,
+                         bool grey, uint8_t* pixelOf) {
+  for (int i = 0; i < count; ++i) {
+    const uint32_t wanted = grey ? GreyOf(entries[i]) : RgbOf(entries[i]);
+    pixelOf[i] = static_cast<uint8_t>(NearestIndex(cells, cellCount, wanted));
+  }
+}
+
 X11Backend::X11Backend() {
   gBackend = this;
+  FillWithIndices(pixelOfIndex_);
   lastBootOffsetMs_ = boottimeOffsetMs();
 }
 
@@ -171,28 +196,58 @@ int X11Backend::bitsPerPixel() {
   return mapped && DefaultDepth(display_, screen_) == 8 ? 8 : 32;
 }
 
-// Loads the entries into a private colormap that all our windows use, so
-// that a pixel value is an index into the given palette.
+// Shows the entries as the display allows: in a colormap of our own where
+// its cells can be written, through the nearest fixed cells elsewhere.
 bool X11Backend::setSystemPalette(const PALETTEENTRY* entries, int count) {
-  Display* dpy = display();
-  Visual* visual = DefaultVisual(dpy, screen_);
-  if (bitsPerPixel() != 8 || visual->c_class != PseudoColor) return false;
-  if (!paletteMap_) paletteMap_ = XCreateColormap(dpy, root_, visual, AllocAll);
+  if (bitsPerPixel() != 8 || !entries) return false;
+  Visual* visual = DefaultVisual(display_, screen_);
+  count = std::clamp(count, 0, 256);
+  if (visual->c_class == PseudoColor || visual->c_class == GrayScale) {
+    storePalette(visual, entries, count);
+  } else {
+    matchPalette(visual, entries, count);
+  }
+  XFlush(display_);
+  return true;
+}
+
+// A private colormap that all our windows use, cell i holding entry i (its
+// grey on a GrayScale visual), so that a pixel value is the palette index.
+void X11Backend::storePalette(Visual* visual, const PALETTEENTRY* entries, int count) {
+  if (!paletteMap_) paletteMap_ = XCreateColormap(display_, root_, visual, AllocAll);
+  const bool grey = visual->c_class == GrayScale;
   std::vector<XColor> colors;
   for (int i = 0; i < count && i < visual->map_entries; ++i) {
+    const uint32_t rgb = grey ? GreyOf(entries[i]) : RgbOf(entries[i]);
     XColor color{};
     color.pixel = static_cast<unsigned long>(i);
-    color.red = static_cast<unsigned short>(entries[i].peRed * 257);
-    color.green = static_cast<unsigned short>(entries[i].peGreen * 257);
-    color.blue = static_cast<unsigned short>(entries[i].peBlue * 257);
+    color.red = static_cast<unsigned short>((rgb >> 16 & 0xFF) * 257);
+    color.green = static_cast<unsigned short>((rgb >> 8 & 0xFF) * 257);
+    color.blue = static_cast<unsigned short>((rgb & 0xFF) * 257);
     color.flags = DoRed | DoGreen | DoBlue;
     colors.push_back(color);
   }
-  XStoreColors(dpy, paletteMap_, colors.data(), static_cast<int>(colors.size()));
+  XStoreColors(display_, paletteMap_, colors.data(), static_cast<int>(colors.size()));
   for (auto& [window, rec] : windows_) applyColormap(window);
-  XInstallColormap(dpy, paletteMap_);  // no window manager may be there to do it
-  XFlush(dpy);
-  return true;
+  XInstallColormap(display_, paletteMap_);  // no window manager may be there to do it
+  FillWithIndices(pixelOfIndex_);
+  pixelsAreIndices_ = true;
+}
+
+// The default colormap of a static visual is fixed: each palette index is
+// shown by the cell nearest to its colour.
+void X11Backend::matchPalette(Visual* visual, const PALETTEENTRY* entries, int count) {
+  const int cellCount = std::clamp(visual->map_entries, 1, 256);
+  std::vector<XColor> cells(static_cast<size_t>(cellCount));
+  for (int i = 0; i < cellCount; ++i) cells[static_cast<size_t>(i)].pixel = static_cast<unsigned long>(i);
+  XQueryColors(display_, DefaultColormap(display_, screen_), cells.data(), cellCount);
+  std::vector<uint32_t> cellRgb;
+  for (const XColor& cell : cells)
+    cellRgb.push_back(static_cast<uint32_t>(cell.red >> 8) << 16 | static_cast<uint32_t>(cell.green >> 8) << 8 |
+                      static_cast<uint32_t>(cell.blue >> 8));
+  std::fill_n(pixelOfIndex_, 256, uint8_t{0});
+  MatchPaletteToCells(entries, count, cellRgb.data(), cellCount, visual->c_class == StaticGray, pixelOfIndex_);
+  pixelsAreIndices_ = false;
 }
 
 // Gives back the grabs, the windows and the segment, and closes the display.

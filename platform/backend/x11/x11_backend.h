@@ -36,6 +36,13 @@ UINT VirtualKeyForKeysym(KeySym keysym);
 LPARAM KeystrokeLParam(unsigned keycode, bool altDown, bool wasDown, bool release);
 // The value of XSCREENSAVER_WINDOW ("0x..." or decimal); 0 when it is not a number.
 Window ParseWindowVariable(const char* text);
+// The grey of an entry's brightness, 0x00GGGGGG: what a grey visual can show of it.
+uint32_t GreyOf(const PALETTEENTRY& entry);
+// The X pixel that shows each of count system-palette entries on a colormap
+// that cannot be written: the cell (0x00RRGGBB each) nearest in colour, or
+// nearest in brightness on a grey visual.
+void MatchPaletteToCells(const PALETTEENTRY* entries, int count, const uint32_t* cells, int cellCount,
+                         bool grey, uint8_t* pixelOf);
 
 // Catches the X errors of the requests sent between its making and finish(),
 // which waits for the server's answer and returns the first error code, or 0.
@@ -170,6 +177,8 @@ class X11Backend final : public Backend {
   bool windowManagerRunning();
   Cursor blankCursor();
   void applyColormap(Window window);
+  void storePalette(Visual* visual, const PALETTEENTRY* entries, int count);
+  void matchPalette(Visual* visual, const PALETTEENTRY* entries, int count);
 
   // Events (x11_events.cpp).
   void dispatch(XEvent& event, EventSink& sink);
@@ -212,7 +221,11 @@ class X11Backend final : public Backend {
   std::vector<Window> vanished_;      // reported at the next wait
   std::map<std::string, Atom> atoms_;
   Cursor blankCursor_ = 0;
-  Colormap paletteMap_ = 0;   // private colormap on an 8-bit display
+  Colormap paletteMap_ = 0;   // private colormap on an 8-bit display that can be written
+  // The X pixel of each system-palette index; not the index itself only where
+  // the colormap is fixed (StaticColor, StaticGray).
+  uint8_t pixelOfIndex_[256] = {};
+  bool pixelsAreIndices_ = true;
   bool shmAvailable_ = true;
   PresentImage present_;
   std::map<const char*, PixelSegment> segments_;  // by their first byte

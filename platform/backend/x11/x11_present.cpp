@@ -48,8 +48,10 @@ unsigned long PixelFor(uint32_t rgb, int bytesPerPixel, const Visual* visual, in
          Channel(rgb & 0xFF, visual->blue_mask);
 }
 
-bool CopiesDirectly(const XImage* image, const Visual* visual, int bytesPerPixel) {
-  if (bytesPerPixel == 1) return image->bits_per_pixel == 8;
+// Whether the span's bytes are already the image's: on an 8-bit visual, only
+// where the pixels are the palette indices themselves.
+bool CopiesDirectly(const XImage* image, const Visual* visual, int bytesPerPixel, bool pixelsAreIndices) {
+  if (bytesPerPixel == 1) return image->bits_per_pixel == 8 && pixelsAreIndices;
   if (image->depth != 24) return false;  // a 32-bit visual wants an alpha byte
   bool lsb = (image->byte_order == LSBFirst) == NativeIsLsbFirst();
   return image->bits_per_pixel == 32 && lsb && visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
@@ -208,11 +210,19 @@ void X11Backend::releaseImage() {
 void X11Backend::copySpan(const PixelSpan& span) {
   XImage* image = present_.image;
   auto source = static_cast<const unsigned char*>(span.pixels);
-  if (CopiesDirectly(image, present_.visual, span.bytesPerPixel)) {
+  if (CopiesDirectly(image, present_.visual, span.bytesPerPixel, pixelsAreIndices_)) {
     size_t rowBytes = static_cast<size_t>(span.width) * static_cast<size_t>(span.bytesPerPixel);
     for (int row = 0; row < span.height; ++row)
       memcpy(image->data + static_cast<ptrdiff_t>(row) * image->bytes_per_line,
              source + static_cast<ptrdiff_t>(row) * span.strideBytes, rowBytes);
+    return;
+  }
+  if (span.bytesPerPixel == 1 && image->bits_per_pixel == 8) {  // indices through the table
+    for (int row = 0; row < span.height; ++row) {
+      const unsigned char* line = source + static_cast<ptrdiff_t>(row) * span.strideBytes;
+      auto out = reinterpret_cast<uint8_t*>(image->data + static_cast<ptrdiff_t>(row) * image->bytes_per_line);
+      for (int column = 0; column < span.width; ++column) out[column] = pixelOfIndex_[line[column]];
+    }
     return;
   }
   for (int row = 0; row < span.height; ++row) {
@@ -220,7 +230,7 @@ void X11Backend::copySpan(const PixelSpan& span) {
     for (int column = 0; column < span.width; ++column) {
       uint32_t value = 0;
       if (span.bytesPerPixel == 1)
-        value = line[column];
+        value = pixelOfIndex_[line[column]];
       else
         memcpy(&value, line + static_cast<ptrdiff_t>(column) * 4, 4);
       XPutPixel(image, column, row, PixelFor(value, span.bytesPerPixel, present_.visual, present_.depth));
@@ -298,7 +308,7 @@ bool X11Backend::segmentImageFor(PixelSegment& segment, Window window, const Win
                                  const PixelSpan& span) {
   if (segment.image && segment.depth == rec.depth && segment.visual == rec.visual &&
       segment.image->bytes_per_line == span.strideBytes)
-    return CopiesDirectly(segment.image, segment.visual, span.bytesPerPixel);
+    return CopiesDirectly(segment.image, segment.visual, span.bytesPerPixel, pixelsAreIndices_);
   dropSegmentImage(segment);
   if (!rec.visual || span.strideBytes % span.bytesPerPixel != 0) return false;
   auto rows = static_cast<unsigned>(segment.bytes / static_cast<size_t>(span.strideBytes));
@@ -313,7 +323,7 @@ bool X11Backend::segmentImageFor(PixelSegment& segment, Window window, const Win
   values.graphics_exposures = False;
   segment.gc = XCreateGC(display_, window, GCGraphicsExposures, &values);
   return segment.gc && image->bytes_per_line == span.strideBytes &&
-         CopiesDirectly(image, rec.visual, span.bytesPerPixel);
+         CopiesDirectly(image, rec.visual, span.bytesPerPixel, pixelsAreIndices_);
 }
 
 void X11Backend::dropSegmentImage(PixelSegment& segment) {

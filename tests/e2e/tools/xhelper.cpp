@@ -16,6 +16,10 @@
  *   xhelper rawpixel ID X Y       the pixel value itself, in hex
  *   xhelper colors ID BMP         distinct colours in window ID, and how many of them
  *                                 are in the colour table of the 8-bit BMP file
+ *   xhelper tones ID              what window ID shows on a display of few colours: "colours greys
+ *                                 blues bright", the distinct colours, how many of them are grey
+ *                                 or blue (blue above red and green by 64), and how many pixels
+ *                                 are bright (every channel at least C0)
  *   xhelper shot ID FILE          writes window ID as a binary PPM picture (for a failing test)
  *   xhelper masks ID              the event masks all clients selected on ID (hex)
  *   xhelper close ID              asks window ID to close, as a window manager does
@@ -203,6 +207,23 @@ int Colours(Window window, const char* bmp) {
   return pixels.empty() ? 1 : 0;
 }
 
+int Tones(Window window) {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels = ReadWindow(window, &width, &height);
+  auto channel = [](uint32_t rgb, int shift) { return static_cast<int>(rgb >> shift & 0xFF); };
+  int bright = 0;
+  for (uint32_t rgb : pixels) bright += channel(rgb, 16) >= 0xC0 && channel(rgb, 8) >= 0xC0 && channel(rgb, 0) >= 0xC0;
+  std::set<uint32_t> seen(pixels.begin(), pixels.end());
+  int greys = 0, blues = 0;
+  for (uint32_t rgb : seen) {
+    const int red = channel(rgb, 16), green = channel(rgb, 8), blue = channel(rgb, 0);
+    greys += red == green && green == blue;
+    blues += blue >= red + 64 && blue >= green + 64;
+  }
+  printf("%zu %d %d %d\n", seen.size(), greys, blues, bright);
+  return pixels.empty() ? 1 : 0;
+}
+
 int StandInWindowManager() {
   Window root = DefaultRootWindow(gDisplay);
   XSelectInput(gDisplay, root, SubstructureRedirectMask | SubstructureNotifyMask);
@@ -315,6 +336,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "colors" && argc >= 4) return Colours(Target(argv[2]), argv[3]);
+  if (command == "tones" && argc >= 3) return Tones(Target(argv[2]));
   if (command == "shot" && argc >= 4) {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels = ReadWindow(Target(argv[2]), &width, &height);
