@@ -2,7 +2,7 @@
 # On each kind of 8-bit display the saver and the dialog show their colours as
 # near as the display allows: on PseudoColor a colormap of our own holds the
 # face's colour table; on StaticColor each colour takes its nearest fixed cell;
-# on GrayScale each takes the grey of its brightness.  A display that is sent
+# on GrayScale and StaticGray each takes the grey of its brightness.  A display that is sent
 # the wrong pixels, or none of our colours, shows them black.
 source "$(dirname "$0")/lib.sh"
 
@@ -22,14 +22,14 @@ check_clock() {
     StaticColor)
       [ "$colours" -ge 8 ] || fail "$1: only $colours colours on the clock"
       [ "$blues" -ge 1 ] || fail "$1: no blue on the clock ($colours colours)" ;;
-    GrayScale)
+    GrayScale | StaticGray)
       [ "$colours" -ge 8 ] || fail "$1: only $colours grey levels on the clock"
       [ "$greys" = "$colours" ] || fail "$1: $((colours - greys)) of $colours colours are not grey" ;;
   esac
 }
 
 # -cc value and visual class
-for visual in "3 PseudoColor" "2 StaticColor" "1 GrayScale"; do
+for visual in "3 PseudoColor" "2 StaticColor" "1 GrayScale" "0 StaticGray"; do
   read -r cc class <<<"$visual"
   XVFB_ARGS="-cc $cc" start_xvfb 1024x768x8
 
@@ -46,7 +46,7 @@ for visual in "3 PseudoColor" "2 StaticColor" "1 GrayScale"; do
   spawn dialog "$BROVELIN" /c
   dialog=$LAST_PID
   wait_until 20 bright_at_least 500 || fail "$class: the dialog shows no white: $("$XHELPER" tones 0)"
-  if [ "$class" = GrayScale ]; then
+  if [ "$class" = GrayScale ] || [ "$class" = StaticGray ]; then
     read -r colours greys _ < <("$XHELPER" tones 0)
     [ "$greys" = "$colours" ] || fail "$class: the dialog shows colours that are not grey"
   fi
