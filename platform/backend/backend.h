@@ -66,7 +66,7 @@ class Backend {
 
   // Screen.
   virtual RECT screenRect() = 0;
-  virtual int bitsPerPixel() = 0;  // 8 on a PseudoColor display; 32 otherwise
+  virtual int bitsPerPixel() = 0;  // 8 on an 8-bit colormapped display; 32 otherwise
   // Loads the 256-entry system palette into the display (8-bit only); false on failure.
   virtual bool setSystemPalette(const PALETTEENTRY* entries, int count) = 0;
 

@@ -4,7 +4,9 @@
  * without a copy.  Any other span is copied into one image, as large as the
  * largest span so far: in a shared-memory segment (XShmPutImage) where the
  * server can attach it, otherwise an ordinary XImage sent over the connection
- * (a remote display).  The client never holds a copy of the screen.
+ * (a remote display).  The client never holds a copy of the screen.  On an
+ * 8-bit display with a fixed colormap, palette indices become the pixels of
+ * their nearest cells on the way, through a table made when the palette is.
  */
 #include <sys/ipc.h>
 #include <sys/shm.h>
