@@ -4,17 +4,13 @@
  */
 #include "scene/clock_frame.h"
 
-#include "scene/balls_math.h"
-#include "scene/drift_math.h"
-#include "scene/hands_math.h"
-#include "scene/scene_setup.h"
+#include "scene/balls.h"
+#include "scene/drift.h"
+#include "scene/hands.h"
+#include "scene/scene_images.h"
 #include "scene/scene_state.h"
 
 namespace {
-
-constexpr int kFaceSize = 226;
-constexpr int kFaceOffset = 50;  // the face's corner in the 326 square
-constexpr int kBallSize = 10;
 
 void DrawBalls() {
   const double scale = sceneState.ringRadiusScale;
@@ -63,19 +59,21 @@ void DrawFaceLayer() {
 // Hour first and second last, so the second hand lies on top.
 void DrawHands(const SYSTEMTIME& time) {
   const bool hex = sceneState.hexagonalHands != 0;
-  const int count = hex ? 7 : 5;
+  const HandTemplate* hands[3] = {hex ? &HexHourHand : &QuadHourHand,
+                                  hex ? &HexMinuteHand : &QuadMinuteHand,
+                                  hex ? &HexSecondHand : &QuadSecondHand};
+  const int centre = SquareCentreFor(sceneState.ballsEnabled);
   const HandAngleSet angles = HandAngles(time.wHour, time.wMinute, time.wSecond);
-  POINT(&points)[3][7] = sceneState.handPoints;
-  RotateHand(points[0], hex ? HexHourHand : QuadHourHand, count, angles.hour);
-  RotateHand(points[1], hex ? HexMinuteHand : QuadMinuteHand, count, angles.minute);
-  RotateHand(points[2], hex ? HexSecondHand : QuadSecondHand, count, angles.second);
+  const int turns[3] = {angles.hour, angles.minute, angles.second};
+  POINT(&points)[3][kMaxHandPoints] = sceneState.handPoints;
+  for (int i = 0; i < 3; ++i) RotateHand(points[i], *hands[i], hands[i]->count, turns[i], centre);
 
   HDC square = sceneState.squareSurface.dc;
   HGDIOBJ oldBrush = SelectObject(square, sceneState.hourBrush);
   HGDIOBJ oldPen = SelectObject(square, sceneState.hourPen);
-  Polygon(square, points[0], count);
-  FillHand(sceneState.minuteBrush, sceneState.minutePen, points[1], count);
-  FillHand(sceneState.secondBrush, sceneState.secondPen, points[2], count);
+  Polygon(square, points[0], hands[0]->count);
+  FillHand(sceneState.minuteBrush, sceneState.minutePen, points[1], hands[1]->count);
+  FillHand(sceneState.secondBrush, sceneState.secondPen, points[2], hands[2]->count);
   SelectObject(square, oldBrush);
   SelectObject(square, oldPen);
 }

@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "host/host_state.h"
-#include "scene/balls_math.h"
+#include "scene/balls.h"
 #include "scene/clock_frame.h"
 #include "scene/dib.h"
-#include "scene/hands_math.h"
-#include "scene/scene_setup.h"
+#include "scene/hands.h"
+#include "scene/scene_images.h"
 #include "scene/scene_state.h"
 #include "scene/settings.h"
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/win32.h"
+#include "scene/clock_geometry.h"
 
 // A memory DC compatible with the window, the bitmap selected into it for the
 // scene's whole life, and the bitmap the DC held when it was made.
@@ -36,7 +37,7 @@ struct SceneState {
   HBRUSH hourBrush = nullptr, minuteBrush = nullptr, secondBrush = nullptr;
   HPEN hourPen = nullptr, minutePen = nullptr, secondPen = nullptr;
 
-  POINT handPoints[3][7] = {};
+  POINT handPoints[3][kMaxHandPoints] = {};
   float ringAngles[8] = {};
   double ringRadiusScale = 5.0;
   double ringRadiusStep = -0.000199;
@@ -45,4 +46,4 @@ struct SceneState {
 
 extern SceneState sceneState;
 
-inline int SquareSize() { return sceneState.ballsEnabled ? 326 : 226; }
+inline int SquareSize() { return SquareSizeFor(sceneState.ballsEnabled); }

@@ -118,7 +118,7 @@ TEST_F(SettingsFolder, HomeConfigServesWhenXdgIsUnsetEmptyOrRelative) {
 TEST_F(SettingsFolder, LongFoldersFitOrGiveNoPathWithoutOverflow) {
   // Components stay under the file system's 255-byte name limit.
   auto folderOfLength = [&](size_t length) {
-    std::string folder = scratch_.path();
+    std::string folder = scratch_.path() + "/";
     while (folder.size() < length) folder += folder.size() % 100 == 0 ? '/' : 'd';
     return folder;
   };

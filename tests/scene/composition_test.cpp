@@ -7,9 +7,9 @@
 
 #include <vector>
 
-#include "scene/balls_math.h"
+#include "scene/balls.h"
 #include "scene/clock_frame.h"
-#include "scene/hands_math.h"
+#include "scene/hands.h"
 #include "scene/scene_state.h"
 #include "scene_fixture.h"
 

@@ -1,7 +1,7 @@
 /*
- * drift_math.cpp: the drift phases and the square's placement.
+ * drift.cpp: the drift phases and the square's placement.
  */
-#include "scene/drift_math.h"
+#include "scene/drift.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 /*
- * scene_setup.h: the scene's bitmap resources, and the two decisions that
- * set-up takes from the display and the window, apart so that they can be
- * tested for every depth and width.
+ * scene_images.h: the bitmap resources that set-up loads, and the two
+ * decisions it takes from the display and the window, apart so that they can
+ * be tested for every depth and width.
  */
 #pragma once
 

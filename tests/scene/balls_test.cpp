@@ -1,8 +1,8 @@
 /*
- * balls_math_test.cpp: ring angles, ball positions and the radius scale,
+ * balls_test.cpp: ring angles, ball positions and the radius scale,
  * against worked cases whose single-precision roundings must come out exact.
  */
-#include "scene/balls_math.h"
+#include "scene/balls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 /*
- * scene_setup_test.cpp: the decisions set-up takes from the display depth and
+ * scene_images_test.cpp: the decisions set-up takes from the display depth and
  * the client width.
  */
-#include "scene/scene_setup.h"
+#include "scene/scene_images.h"
 
 #include <gtest/gtest.h>
 

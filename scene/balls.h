@@ -1,5 +1,5 @@
 /*
- * balls_math.h: the orbits of the eight rings of eight balls.  Ring angles are
+ * balls.h: the orbits of the eight rings of eight balls.  Ring angles are
  * single precision and are rounded back to single precision at every step; the
  * radius scale and its step are doubles.  Nothing here draws.
  */

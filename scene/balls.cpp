@@ -1,15 +1,17 @@
 /*
- * balls_math.cpp: ring angles, ball positions and the radius scale.
+ * balls.cpp: ring angles, ball positions and the radius scale.
  */
-#include "scene/balls_math.h"
+#include "scene/balls.h"
 
 #include <cmath>
+
+#include "scene/clock_geometry.h"
 
 namespace {
 
 constexpr float kBallSpacing = 0.7853982f;  // an eighth of a turn
 constexpr float kRadiusFactor = 0.95f;
-constexpr double kCentre = 163.0;            // centre and full radius of the 326 square
+constexpr double kCentre = SquareCentreFor(true);  // centre and full radius of the 326 square
 constexpr double kTwoPi = 6.2831854820251465;  // 2 pi in single precision, used as a double
 constexpr double kMaxScale = 5.0;
 constexpr double kMinScale = 0.3;

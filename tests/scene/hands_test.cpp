@@ -1,8 +1,8 @@
 /*
- * hands_math_test.cpp: hand angles from the time and the rotated templates,
+ * hands_test.cpp: hand angles from the time and the rotated templates,
  * checked point for point against worked cases.
  */
-#include "scene/hands_math.h"
+#include "scene/hands.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ struct RotateCase {
 
 std::vector<POINT> Rotate(const HandTemplate& hand, int angle) {
   std::vector<POINT> out(7, POINT{-999, -999});
-  RotateHand(out.data(), hand, hand.count, angle);
+  RotateHand(out.data(), hand, hand.count, angle, SquareCentreFor(sceneState.ballsEnabled));
   out.resize(hand.count);
   return out;
 }
@@ -87,15 +87,15 @@ TEST_F(RotateHandTest, TurnsTemplatesAboutTheSquaresCentre) {
 TEST_F(RotateHandTest, WritesNothingForACountOfZeroOrLess) {
   POINT out[7];
   for (POINT& p : out) p = {-999, -999};
-  RotateHand(out, QuadHourHand, 0, 90);
-  RotateHand(out, QuadHourHand, -3, 90);
+  RotateHand(out, QuadHourHand, 0, 90, SquareCentreFor(true));
+  RotateHand(out, QuadHourHand, -3, 90, SquareCentreFor(true));
   for (const POINT& p : out) EXPECT_EQ(p.x, -999);
 }
 
 TEST_F(RotateHandTest, WritesOnlyTheCountAsked) {
   POINT out[7];
   for (POINT& p : out) p = {-999, -999};
-  RotateHand(out, HexHourHand, 5, 0);
+  RotateHand(out, HexHourHand, 5, 0, SquareCentreFor(true));
   EXPECT_NE(out[4].x, -999);
   EXPECT_EQ(out[5].x, -999);
   EXPECT_EQ(out[6].x, -999);

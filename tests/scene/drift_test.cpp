@@ -1,8 +1,8 @@
 /*
- * drift_math_test.cpp: the drift phases and where the square lands, on full
+ * drift_test.cpp: the drift phases and where the square lands, on full
  * screens of several sizes and in the preview.
  */
-#include "scene/drift_math.h"
+#include "scene/drift.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 /*
- * drift_math.h: where the composed square lands in the window.  On a full
+ * drift.h: where the composed square lands in the window.  On a full
  * screen it wanders along a path driven by four phases (doubles); in the
  * preview it is scaled into the middle of the window.  Nothing here draws.
  */
