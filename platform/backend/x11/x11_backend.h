@@ -167,12 +167,15 @@ class X11Backend final : public Backend {
   bool matches(Window window, const char* className, const char* title, bool* isClient);
   Window search(Window from, const char* className, const char* title);
   bool managedByWindowManager(Window window);
+  Window windowProperty(Window window, const char* name);
   bool windowManagerRunning();
+  bool canBeForeground(Window window);
   Cursor blankCursor();
   void applyColormap(Window window);
 
   // Events (x11_events.cpp).
   void dispatch(XEvent& event, EventSink& sink);
+  void dispatchExpose(const XExposeEvent& expose, EventSink& sink);
   void dispatchKey(XKeyEvent& key, EventSink& sink);
   void dispatchButton(XButtonEvent& button, EventSink& sink);
   void dispatchFocusOut(XFocusChangeEvent& focus, EventSink& sink);
