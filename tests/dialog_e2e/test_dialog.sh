@@ -13,8 +13,10 @@
 #     name the closed one as the active window, and the new one may get its
 #     id): it takes the focus, and Alt+F4 and a close request leave it open,
 #     Tab, the arrows and Space work, and so does a click on OK.
+#  5. `brovelin /c` with a window in the foreground: that window owns the dialog.
 # With E2E_WM=openbox it all runs under a real window manager, which then
-# gives the dialog its focus (without one the dialog takes it itself).
+# gives the dialog its focus (without one the dialog takes it itself), and at
+# the end is killed, leaving its properties behind, which must count for nothing.
 set -u
 brovelin=$1
 xtool=$2
@@ -153,6 +155,18 @@ xdotool key space
 wait_exit
 [ "$status" = 1 ] || fail "/c:N exited with $status, expected 1"
 [ "$(settings_byte)" = 01 ] || fail "/c:N wrote '$(settings_byte)', expected 01"
+# /c alone: owned by the window in the foreground.
+if [ -n "$WM_PID" ]; then
+  xdotool windowactivate --sync "$owner"
+else
+  xdotool windowfocus --sync "$owner"
+fi
+start_dialog /c
+transient=$(xprop -id "$dialog" WM_TRANSIENT_FOR | awk '{print $NF}')
+[ "$((transient))" = "$owner" ] || fail "/c: WM_TRANSIENT_FOR is '$transient', expected the foreground $owner"
+xdotool key space
+wait_exit
+[ "$status" = 1 ] || fail "/c with a foreground window exited with $status, expected 1"
 kill "$owner_tool"
 wait "$owner_tool" 2>/dev/null
 owner_tool=
@@ -181,4 +195,20 @@ xdotool mousemove --window "$dialog" "$ok_x" "$ok_y" click 1
 wait_exit
 [ "$status" = 1 ] || fail "a click on OK of the third dialog: exit $status, expected 1"
 [ "$(settings_byte)" = 40 ] || fail "a click on OK of the third dialog wrote '$(settings_byte)', expected 40"
+if [ -n "$WM_PID" ]; then
+  # A window manager killed outright leaves its properties on the root,
+  # naming windows that have gone: the dialog then takes the focus itself.
+  # A client stays connected meanwhile, or the server would reset.
+  "$xtool" window 0 0 10 10 >/dev/null &
+  owner_tool=$!
+  poll xdotool search --name '^Owner$' >/dev/null || fail "no window to keep the server up"
+  kill -KILL "$WM_PID"
+  wait "$WM_PID" 2>/dev/null
+  WM_PID=
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "no property left by the window manager"
+  start_dialog /c
+  xdotool key space
+  wait_exit
+  [ "$status" = 1 ] || fail "the dialog after the window manager's end exited with $status, expected 1"
+fi
 echo "dialog end to end: passed"
