@@ -70,4 +70,6 @@ wait_until 10 no_saver || fail "the saver still runs 10 seconds after -deactivat
 took=$(($(date +%s%3N) - asked))
 [ "$took" -le 2000 ] || fail "the saver ended $took ms after -deactivate, later than 2 seconds"
 running "$daemon" || fail "the daemon ended: $(cat "$E2E_TMP/daemon.err")"
+as_nobody xscreensaver-command -exit >/dev/null  # the daemon ends its own helpers
+wait_until 10 stopped "$daemon" || fail "the daemon did not exit"
 echo PASS
