@@ -34,6 +34,11 @@ constexpr UINT kGenericVirtualKey = 0xFF;
 UINT VirtualKeyForKeysym(KeySym keysym);
 // The keystroke lParam: repeat count 1, scan code, Alt context, previous state.
 LPARAM KeystrokeLParam(unsigned keycode, bool altDown, bool wasDown, bool release);
+// Does a FocusOut of this mode and detail say that the focus left the window
+// for somewhere else?  Not for the pair a grab's start or end produces, nor
+// for a move into a child or to the pointer's window.  A move made while a
+// grab is held (NotifyWhileGrabbed) counts.
+bool FocusLeftForElsewhere(int mode, int detail);
 // The value of XSCREENSAVER_WINDOW ("0x..." or decimal); 0 when it is not a number.
 Window ParseWindowVariable(const char* text);
 

@@ -209,10 +209,14 @@ void X11Backend::dispatchButton(XButtonEvent& button, EventSink& sink) {
   }
 }
 
+bool FocusLeftForElsewhere(int mode, int detail) {
+  if (mode == NotifyGrab || mode == NotifyUngrab) return false;
+  return detail != NotifyInferior && detail != NotifyPointer;
+}
+
 // Focus gone to another client (not a grab, not within our own windows).
 void X11Backend::dispatchFocusOut(XFocusChangeEvent& focus, EventSink& sink) {
-  if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab) return;
-  if (focus.detail == NotifyInferior || focus.detail == NotifyPointer) return;
+  if (!FocusLeftForElsewhere(focus.mode, focus.detail)) return;
   WindowRecord* rec = recordOf(focus.window);
   if (!rec || !IsTopLevelKind(rec->kind)) return;
   Window now = 0;
