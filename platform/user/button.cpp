@@ -44,13 +44,17 @@ UINT DialogCodeOf(const ButtonState& b) {
   }
 }
 
-// Clears the other auto radio buttons of this one's group.
+// Clears the other auto radio buttons of this one's group, each visited once
+// in template order, whether or not it could take the focus.
 void UncheckGroupSiblings(HWND window) {
-  HWND dialog = GetParent(window);
-  for (HWND other = GetNextDlgGroupItem(dialog, window, FALSE); other && other != window;
-       other = GetNextDlgGroupItem(dialog, other, FALSE)) {
-    ButtonState* sibling = Find(other);
-    if (sibling && ButtonKind(*sibling) == BS_AUTORADIOBUTTON &&
+  DialogState* dialog = FindDialog(GetParent(window));
+  int index = dialog ? IndexOf(*dialog, window) : -1;
+  if (index < 0) return;
+  int first = 0, last = 0;
+  GroupBounds(*dialog, index, &first, &last);
+  for (int i = first; i < last; ++i) {
+    ButtonState* sibling = Find(dialog->controls[static_cast<size_t>(i)].window);
+    if (sibling && sibling->window != window && ButtonKind(*sibling) == BS_AUTORADIOBUTTON &&
         sibling->check != BST_UNCHECKED) {
       sibling->check = BST_UNCHECKED;
       DrawButton(*sibling, ODA_DRAWENTIRE);

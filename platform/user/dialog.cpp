@@ -309,6 +309,10 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
   if (!data || !proc || !ParseDialogTemplate(data, size, &tmpl)) return -1;
   RegisterDialogClass();
   RegisterControlClasses();
+  // An owner that has gone is no owner.  Checked before the dialog exists, so
+  // the dialog can never be its own owner: a window id that is free now (a
+  // stale foreground id, say) may be the very one the dialog is given.
+  if (owner && !IsWindow(owner)) owner = nullptr;
   DialogState dialog;
   dialog.proc = proc;
   dialog.initParam = initParam;

@@ -37,6 +37,10 @@ DialogState* FindDialog(HWND dialog);
 // procedure may already have released what it draws with.
 bool DialogHasEnded(HWND dialog);
 const DialogControl* FindControl(const DialogState& dialog, HWND control);
+// The control's index in template order, or -1.
+int IndexOf(const DialogState& dialog, HWND control);
+// The first and one-past-last index of the WS_GROUP that holds index.
+void GroupBounds(const DialogState& dialog, int index, int* first, int* last);
 // The keyboard interface of IsDialogMessageA: true when the key was consumed.
 bool HandleDialogKey(DialogState& dialog, const MSG& msg);
 

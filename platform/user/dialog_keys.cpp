@@ -18,21 +18,6 @@ bool CanTakeFocus(HWND window) {
   return (GetWindowLongPtrA(window, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(window);
 }
 
-int IndexOf(const DialogState& dialog, HWND control) {
-  for (size_t i = 0; i < dialog.controls.size(); ++i)
-    if (dialog.controls[i].window == control) return static_cast<int>(i);
-  return -1;
-}
-
-// The first and one-past-last index of the group that holds index.
-void GroupBounds(const DialogState& dialog, int index, int* first, int* last) {
-  int count = static_cast<int>(dialog.controls.size());
-  *first = index;
-  while (*first > 0 && !(dialog.controls[*first].style & WS_GROUP)) --*first;
-  *last = index + 1;
-  while (*last < count && !(dialog.controls[*last].style & WS_GROUP)) ++*last;
-}
-
 UINT DialogCode(HWND control, const MSG* msg) {
   return static_cast<UINT>(
       SendMessageA(control, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg)));
@@ -114,6 +99,20 @@ bool ControlWantsKey(const MSG& msg) {
 }
 
 }  // namespace
+
+int IndexOf(const DialogState& dialog, HWND control) {
+  for (size_t i = 0; i < dialog.controls.size(); ++i)
+    if (dialog.controls[i].window == control) return static_cast<int>(i);
+  return -1;
+}
+
+void GroupBounds(const DialogState& dialog, int index, int* first, int* last) {
+  int count = static_cast<int>(dialog.controls.size());
+  *first = index;
+  while (*first > 0 && !(dialog.controls[*first].style & WS_GROUP)) --*first;
+  *last = index + 1;
+  while (*last < count && !(dialog.controls[*last].style & WS_GROUP)) ++*last;
+}
 
 bool HandleDialogKey(DialogState& dialog, const MSG& msg) {
   if (msg.message == WM_KEYUP && IsNavigationKey(msg.wParam)) return !ControlWantsKey(msg);

@@ -237,6 +237,35 @@ TEST_F(DialogScenario, ArrowsStayInTheirGroup) {
   EXPECT_EQ(ReadSettings(), std::vector<uint8_t>{0x00});
 }
 
+// A radio button that cannot take the focus is still clicked by BM_CLICK; the
+// walk over its group that clears the others visits each control once (the
+// group box and the logo can take the focus, so the walk used to circle them
+// for ever) and ends.
+TEST_F(DialogScenario, ClickOnARadioButtonThatCannotTakeTheFocusClearsItsGroupOnce) {
+  const struct {
+    const char* what;
+    void (*unfocusable)(HWND button);
+  } cases[] = {
+      {"disabled", [](HWND button) { EnableWindow(button, FALSE); }},
+      {"hidden", [](HWND button) { ShowWindow(button, SW_HIDE); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Then([&c] {
+      HWND quadrilateral = GetDlgItem(Dialog(), kQuadrilateral);
+      c.unfocusable(quadrilateral);
+      SendMessageA(quadrilateral, BM_CLICK, 0, 0);
+      EXPECT_EQ(IsDlgButtonChecked(Dialog(), kQuadrilateral), 1u);
+      EXPECT_EQ(IsDlgButtonChecked(Dialog(), kHexagonal), 0u);
+    });
+    Key(VK_SPACE);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(ReadSettings(), std::vector<uint8_t>{0x00});
+  }
+}
+
 TEST_F(DialogScenario, MissingTemplateFails) {
   EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(2004), nullptr,
                             ConfigDialogProc, 0),

@@ -70,6 +70,25 @@ TEST_F(DialogWindow, WithoutOwnerItIsPlacedFromTheScreen) {
 
 // Each control's position and size, converted each on its own: the two check
 // boxes of 11 units are equally tall although they lie at different heights.
+// An owner that is gone by the time the dialog opens (a stale foreground
+// window, say) is no owner: the dialog is placed from the screen and owned by
+// nobody, so it can never be disabled as its own owner.
+TEST_F(DialogWindow, AnOwnerThatHasGoneIsNoOwner) {
+  HWND owner = reinterpret_cast<HWND>(sim_->createForeign("Owner", "Owner", {100, 50, 500, 400}));
+  platform::CurrentBackend().destroyWindow(reinterpret_cast<platform::NativeId>(owner));
+  SIZE base = platform::DialogBaseUnits(platform::DefaultDialogFont());
+  Then([base] {
+    RECT r;
+    GetWindowRect(Dialog(), &r);
+    EXPECT_EQ(r.left, Units(6, base.cx, 4));
+    EXPECT_EQ(r.top, Units(18, base.cy, 8));
+    EXPECT_EQ(GetParent(Dialog()), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(Dialog()));
+  });
+  Then([] { EndDialog(Dialog(), 1); });
+  EXPECT_EQ(Run(owner), 1);
+}
+
 TEST_F(DialogWindow, ControlsArePlacedAndSizedInDialogUnits) {
   SIZE base = platform::DialogBaseUnits(platform::DefaultDialogFont());
   Then([base] {

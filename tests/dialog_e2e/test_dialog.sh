@@ -9,6 +9,14 @@
 #     Space on OK closes it with status 1 and 0x01.
 #  3. `brovelin /c:N` with a window N: the dialog is N's transient, placed as far
 #     from N's corner as the unowned dialog is from the screen's.
+#  4. Started again at once after a dialog closed (a window manager may still
+#     name the closed one as the active window, and the new one may get its
+#     id): it takes the focus, and Alt+F4 and a close request leave it open,
+#     Tab, the arrows and Space work, and so does a click on OK.
+#  5. `brovelin /c` with a window in the foreground: that window owns the dialog.
+# With E2E_WM=openbox it all runs under a real window manager, which then
+# gives the dialog its focus (without one the dialog takes it itself), and at
+# the end is killed, leaving its properties behind, which must count for nothing.
 set -u
 brovelin=$1
 xtool=$2
@@ -18,13 +26,17 @@ for tool in Xvfb xdotool xprop xwininfo od; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 
+source "$(dirname "$0")/../e2e/wm.sh"
+
 work=$(mktemp -d)
 xvfb=
 saver=
 owner_tool=
+WM_PID=
 cleanup() {
   [ -n "$saver" ] && kill "$saver" 2>/dev/null
   [ -n "$owner_tool" ] && kill "$owner_tool" 2>/dev/null
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -41,15 +53,39 @@ done
 grep -q . "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
 export XDG_CONFIG_HOME="$work/config"
+[ "${E2E_WM:-}" = openbox ] && start_openbox "$work/wm"
 
-# Starts brovelin with the given arguments and waits for its dialog to show.
+# Polls every 50 ms for up to 10 s until the command succeeds.
+poll() {
+  for _ in $(seq 200); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
+# Starts brovelin with the given arguments and waits for its dialog to show
+# and to have the keyboard focus, given by the window manager or taken.
 start_dialog() {
   "$brovelin" "$@" &
   saver=$!
   dialog=$(timeout 15 xdotool search --sync --onlyvisible --name "Brovelin" | head -n1)
   [ -n "$dialog" ] || fail "no dialog window for brovelin $*"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+  poll focused "$dialog" || fail "the dialog for brovelin $* has no focus: $(xdotool getwindowfocus)"
   sleep 0.3
+}
+
+# The middle of the OK button, the lowest of the dialog's controls, as "X Y"
+# in the dialog's coordinates.
+ok_centre() {
+  xwininfo -children -id "$1" | awk '$1 ~ /^0x/ {
+      split($0, parts, " "); geometry = ""
+      for (i in parts) if (parts[i] ~ /^[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+$/) geometry = parts[i]
+      if (geometry == "") next
+      split(geometry, g, /[x+]/)
+      if (g[4] > bottom) { bottom = g[4]; x = g[3] + int(g[1] / 2); y = g[4] + int(g[2] / 2) }
+    } END { print x, y }'
 }
 
 # Waits for brovelin to exit and leaves its status in $status.
@@ -112,10 +148,67 @@ start_dialog "/c:$owner"
 transient=$(xprop -id "$dialog" WM_TRANSIENT_FOR | awk '{print $NF}')
 [ "$((transient))" = "$owner" ] || fail "WM_TRANSIENT_FOR is '$transient', expected $owner"
 read -r owned_x owned_y <<<"$(corner "$dialog")"
-[ "$owned_x $owned_y" = "$((200 + unowned_x)) $((100 + unowned_y))" ] ||
-  fail "owned dialog at $owned_x,$owned_y; unowned at $unowned_x,$unowned_y"
+read -r owner_x owner_y <<<"$(corner "$owner")"  # a window manager places it where it likes
+[ "$owned_x $owned_y" = "$((owner_x + unowned_x)) $((owner_y + unowned_y))" ] ||
+  fail "owned dialog at $owned_x,$owned_y; unowned at $unowned_x,$unowned_y; owner at $owner_x,$owner_y"
 xdotool key space
 wait_exit
 [ "$status" = 1 ] || fail "/c:N exited with $status, expected 1"
 [ "$(settings_byte)" = 01 ] || fail "/c:N wrote '$(settings_byte)', expected 01"
+# /c alone: owned by the window in the foreground.
+if [ -n "$WM_PID" ]; then
+  xdotool windowactivate --sync "$owner"
+else
+  xdotool windowfocus --sync "$owner"
+fi
+start_dialog /c
+transient=$(xprop -id "$dialog" WM_TRANSIENT_FOR | awk '{print $NF}')
+[ "$((transient))" = "$owner" ] || fail "/c: WM_TRANSIENT_FOR is '$transient', expected the foreground $owner"
+xdotool key space
+wait_exit
+[ "$status" = 1 ] || fail "/c with a foreground window exited with $status, expected 1"
+kill "$owner_tool"
+wait "$owner_tool" 2>/dev/null
+owner_tool=
+
+rm -f "$XDG_CONFIG_HOME/Brovelin.ini"
+start_dialog /c
+xdotool key space
+wait_exit
+[ "$status" = 1 ] || fail "the first of two dialogs exited with $status, expected 1"
+start_dialog /c
+transient=$(xprop -id "$dialog" WM_TRANSIENT_FOR 2>/dev/null | awk '/window id/ {print $NF}')
+[ -z "$transient" ] || fail "the second dialog is owned by $transient"
+xdotool key alt+F4
+"$xtool" close "$dialog"
+sleep 0.5
+kill -0 "$saver" 2>/dev/null || fail "Alt+F4 or the close request closed the second dialog"
+[ "$(settings_byte)" = 01 ] || fail "Alt+F4 or the close request wrote '$(settings_byte)'"
+xdotool key --delay 150 Tab Up Tab Tab space Tab space
+wait_exit
+[ "$status" = 1 ] || fail "the second dialog exited with $status, expected 1"
+[ "$(settings_byte)" = 40 ] || fail "the second dialog wrote '$(settings_byte)', expected 40"
+start_dialog /c
+read -r ok_x ok_y <<<"$(ok_centre "$dialog")"
+[ -n "$ok_x" ] || fail "no OK button among the dialog's windows"
+xdotool mousemove --window "$dialog" "$ok_x" "$ok_y" click 1
+wait_exit
+[ "$status" = 1 ] || fail "a click on OK of the third dialog: exit $status, expected 1"
+[ "$(settings_byte)" = 40 ] || fail "a click on OK of the third dialog wrote '$(settings_byte)', expected 40"
+if [ -n "$WM_PID" ]; then
+  # A window manager killed outright leaves its properties on the root,
+  # naming windows that have gone: the dialog then takes the focus itself.
+  # A client stays connected meanwhile, or the server would reset.
+  "$xtool" window 0 0 10 10 >/dev/null &
+  owner_tool=$!
+  poll xdotool search --name '^Owner$' >/dev/null || fail "no window to keep the server up"
+  kill -KILL "$WM_PID"
+  wait "$WM_PID" 2>/dev/null
+  WM_PID=
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "no property left by the window manager"
+  start_dialog /c
+  xdotool key space
+  wait_exit
+  [ "$status" = 1 ] || fail "the dialog after the window manager's end exited with $status, expected 1"
+fi
 echo "dialog end to end: passed"

@@ -1,6 +1,7 @@
 # lib.sh: what every end-to-end script shares: its own Xvfb on a display the
 # server picks (-displayfd), polling with a deadline instead of fixed sleeps,
-# and cleaning up every process the script started.
+# and cleaning up every process the script started.  With E2E_WM=openbox the
+# server gets a real window manager as soon as it is up (wm.sh).
 #
 # The scripts get BROVELIN, XHELPER, DRIVER and FACE_BMP from CTest.
 
@@ -9,6 +10,8 @@ set -u
 for tool in Xvfb xdotool xprop xwininfo; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
+
+source "$(dirname "${BASH_SOURCE[0]}")/wm.sh"
 
 E2E_TMP=$(mktemp -d)
 E2E_PIDS=()
@@ -39,7 +42,14 @@ start_xvfb() {
   wait_until 20 test -s "$fifo" || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
   export DISPLAY=":$(head -n1 "$fifo")"
   wait_until 20 "$XHELPER" grabbed || fail "cannot connect to Xvfb on $DISPLAY"
+  if with_wm; then
+    start_openbox "$E2E_TMP/wm"
+    E2E_PIDS+=("$WM_PID")
+  fi
 }
+
+# with_wm: this run of the script is under a real window manager.
+with_wm() { [ "${E2E_WM:-}" = openbox ]; }
 
 # kill_xvfb: kills the server outright, then removes what it leaves behind
 # (its lock file and socket), which would mislead the next server.

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # As an XScreenSaver hack (XSCREENSAVER_WINDOW), full size and in a small
 # preview pane: it draws into that window, makes no window of its own, takes
-# neither input nor grabs, is not stopped by input, and ends on SIGTERM.
+# neither input nor grabs, is not stopped by input, paints black again what
+# another window uncovers, and ends on SIGTERM.  CTest runs it on a bare
+# server and under openbox (E2E_WM).
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb 640x480x24
+# Where the host window lies on the screen, and whether something is over its corner.
+corner_x() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {print $NF}'; }
+corner_y() { xwininfo -id "$1" | awk '/Absolute upper-left Y/ {print $NF}'; }
+covered() { pixel_is 0 "$(($(corner_x "$1") + 2))" "$(($(corner_y "$1") + 2))" 3050A0; }
 for size in "640 480" "200 150"; do
   set -- $size
-  spawn "host$1" "$XHELPER" window "$1" "$2" 000000
+  spawn "host$1" "$XHELPER" window "$1" "$2" FFFFFF  # white: an unpainted area shows
   wait_until 5 test -s "$E2E_TMP/host$1.out" || fail "no host window"
   host=$(cat "$E2E_TMP/host$1.out")
   max=$((($1 < 326) ? $2 : 326))
@@ -18,6 +24,13 @@ for size in "640 480" "200 150"; do
   masks=$(("0x$("$XHELPER" masks "$host")"))
   [ $((masks & 0x4F)) = 0 ] || fail "$size: input selected on the window: $(printf '%x' "$masks")"
   [ "$("$XHELPER" grabbed)" = no ] || fail "$size: the hack grabbed the keyboard"
+  pixel_is "$host" 2 2 000000 || fail "$size: the background is not black"
+  spawn "cover$1" "$XHELPER" popup "$(corner_x "$host")" "$(corner_y "$host")" 60 40 3050A0
+  cover=$LAST_PID
+  wait_until 5 covered "$host" || fail "$size: the covering window is not over the corner"
+  kill "$cover"
+  wait "$cover" 2>/dev/null
+  wait_until 5 pixel_is "$host" 2 2 000000 || fail "$size: the uncovered area stays $("$XHELPER" pixel "$host" 2 2)"
   xdotool mousemove 20 20 click 1 key a mousemove 100 100
   sleep 0.5  # input must not end it
   running "$hack" || fail "$size: input ended the hack"

@@ -1,7 +1,8 @@
 /*
  * x11_translation_test: the X11 backend's pure translations, which need no
  * display: keysyms to Windows virtual-key codes, the keystroke lParam, the
- * XSCREENSAVER_WINDOW value, and the palette's pixels on a fixed colormap.
+ * XSCREENSAVER_WINDOW value, the palette's pixels on a fixed colormap, and
+ * which focus changes count as a switch away.
  */
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 namespace {
 
+using platform::x11::FocusLeftForElsewhere;
 using platform::x11::GreyOf;
 using platform::x11::KeystrokeLParam;
 using platform::x11::kGenericVirtualKey;
@@ -136,3 +138,23 @@ TEST(X11Palette, GreyKeepsTheBrightness) {
 }
 
 }  // namespace
+
+TEST(X11Focus, OnlyAFocusThatWentElsewhereCountsAsASwitchAway) {
+  struct Case {
+    int mode, detail;
+    bool elsewhere;
+    const char* what;
+  } cases[] = {
+      {NotifyNormal, NotifyNonlinear, true, "another client took the focus"},
+      {NotifyNormal, NotifyAncestor, true, "the focus went to the root"},
+      {NotifyWhileGrabbed, NotifyNonlinear, true, "another client took it while our grab is held"},
+      {NotifyWhileGrabbed, NotifyAncestor, true, "to the root while our grab is held"},
+      {NotifyGrab, NotifyNonlinear, false, "a grab starts (ours, or another client's)"},
+      {NotifyGrab, NotifyAncestor, false, "a grab starts on the root"},
+      {NotifyUngrab, NotifyNonlinear, false, "a grab ends"},
+      {NotifyNormal, NotifyInferior, false, "into a child of the window"},
+      {NotifyNormal, NotifyPointer, false, "to the window under the pointer"},
+      {NotifyWhileGrabbed, NotifyPointer, false, "to the pointer's window during a grab"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FocusLeftForElsewhere(c.mode, c.detail), c.elsewhere) << c.what;
+}

@@ -34,6 +34,11 @@ constexpr UINT kGenericVirtualKey = 0xFF;
 UINT VirtualKeyForKeysym(KeySym keysym);
 // The keystroke lParam: repeat count 1, scan code, Alt context, previous state.
 LPARAM KeystrokeLParam(unsigned keycode, bool altDown, bool wasDown, bool release);
+// Does a FocusOut of this mode and detail say that the focus left the window
+// for somewhere else?  Not for the pair a grab's start or end produces, nor
+// for a move into a child or to the pointer's window.  A move made while a
+// grab is held (NotifyWhileGrabbed) counts.
+bool FocusLeftForElsewhere(int mode, int detail);
 // The value of XSCREENSAVER_WINDOW ("0x..." or decimal); 0 when it is not a number.
 Window ParseWindowVariable(const char* text);
 // The grey of an entry's brightness, 0x00GGGGGG: what a grey visual can show of it.
@@ -174,7 +179,9 @@ class X11Backend final : public Backend {
   bool matches(Window window, const char* className, const char* title, bool* isClient);
   Window search(Window from, const char* className, const char* title);
   bool managedByWindowManager(Window window);
+  Window windowProperty(Window window, const char* name);
   bool windowManagerRunning();
+  bool canBeForeground(Window window);
   Cursor blankCursor();
   void applyColormap(Window window);
   void storePalette(Visual* visual, const PALETTEENTRY* entries, int count);
@@ -182,6 +189,7 @@ class X11Backend final : public Backend {
 
   // Events (x11_events.cpp).
   void dispatch(XEvent& event, EventSink& sink);
+  void dispatchExpose(const XExposeEvent& expose, EventSink& sink);
   void dispatchKey(XKeyEvent& key, EventSink& sink);
   void dispatchButton(XButtonEvent& button, EventSink& sink);
   void dispatchFocusOut(XFocusChangeEvent& focus, EventSink& sink);

@@ -130,7 +130,9 @@ void X11Backend::dispatch(XEvent& event, EventSink& sink) {
   if (event.type == ConfigureNotify) return noteConfigure(event.xconfigure);
   Window window = event.xany.window;
   WindowRecord* rec = recordOf(window);
-  if (!rec || rec->dead || rec->kind == WindowKind::Hack) return;
+  if (!rec || rec->dead) return;
+  if (event.type == Expose) return dispatchExpose(event.xexpose, sink);
+  if (rec->kind == WindowKind::Hack) return;  // xscreensaver owns its input and its state
   switch (event.type) {
     case KeyPress:
     case KeyRelease: return dispatchKey(event.xkey, sink);
@@ -145,14 +147,10 @@ void X11Backend::dispatch(XEvent& event, EventSink& sink) {
                  MAKELPARAM(event.xmotion.x, event.xmotion.y));
       return;
     }
-    case Expose: {
-      RECT area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
-                event.xexpose.y + event.xexpose.height};
-      sink.invalidate(window, &area);
-      return;
-    }
     case MapNotify:
       if (rec->kind == WindowKind::FullScreen) {
+        // With the focus, a switch to another client reaches us as FocusOut.
+        XSetInputFocus(display_, window, RevertToParent, CurrentTime);
         rec->grabPending = true;
         tryGrab(window, *rec);
       } else if (rec->kind == WindowKind::Dialog && !windowManagerRunning()) {
@@ -174,6 +172,13 @@ void X11Backend::dispatch(XEvent& event, EventSink& sink) {
       return;
     default: return;
   }
+}
+
+// Uncovered: the exposed area (the server has filled it with the window's
+// background, if it has one) is painted again, in every kind of window.
+void X11Backend::dispatchExpose(const XExposeEvent& expose, EventSink& sink) {
+  RECT area{expose.x, expose.y, expose.x + expose.width, expose.y + expose.height};
+  sink.invalidate(expose.window, &area);
 }
 
 void X11Backend::dispatchKey(XKeyEvent& key, EventSink& sink) {
@@ -204,10 +209,14 @@ void X11Backend::dispatchButton(XButtonEvent& button, EventSink& sink) {
   }
 }
 
+bool FocusLeftForElsewhere(int mode, int detail) {
+  if (mode == NotifyGrab || mode == NotifyUngrab) return false;
+  return detail != NotifyInferior && detail != NotifyPointer;
+}
+
 // Focus gone to another client (not a grab, not within our own windows).
 void X11Backend::dispatchFocusOut(XFocusChangeEvent& focus, EventSink& sink) {
-  if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab) return;
-  if (focus.detail == NotifyInferior || focus.detail == NotifyPointer) return;
+  if (!FocusLeftForElsewhere(focus.mode, focus.detail)) return;
   WindowRecord* rec = recordOf(focus.window);
   if (!rec || !IsTopLevelKind(rec->kind)) return;
   Window now = 0;

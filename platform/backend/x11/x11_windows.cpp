@@ -63,11 +63,12 @@ Window X11Backend::createFullScreen(const NativeWindowSpec& request) {
   return window;
 }
 
-// xscreensaver owns this window and its input: we only learn its size and its end.
+// xscreensaver owns this window and its input: we only learn its size, what
+// of it needs painting again, and its end.
 Window X11Backend::adoptHackWindow() {
   XWindowAttributes attributes;
   if (hackInvalid_ || !XGetWindowAttributes(display_, hackWindow_, &attributes)) return 0;
-  XSelectInput(display_, hackWindow_, StructureNotifyMask);
+  XSelectInput(display_, hackWindow_, StructureNotifyMask | ExposureMask);
   WindowRecord& rec = windows_[hackWindow_];
   rec = WindowRecord{};
   rec.kind = WindowKind::Hack;
@@ -331,17 +332,37 @@ bool X11Backend::managedByWindowManager(Window window) {
   return managed;
 }
 
-// A window manager that follows the extended hints names itself on the root.
-bool X11Backend::windowManagerRunning() {
+// One window id held in a WINDOW property; 0 when there is none, or when the
+// window it is asked of no longer exists.
+Window X11Backend::windowProperty(Window window, const char* name) {
   Atom type = 0;
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
-  bool running = XGetWindowProperty(display_, root_, atom("_NET_SUPPORTING_WM_CHECK"), 0, 1, False, XA_WINDOW,
-                                    &type, &format, &items, &after, &data) == Success &&
-                 items == 1;
+  Window value = 0;
+  if (XGetWindowProperty(display_, window, atom(name), 0, 1, False, XA_WINDOW, &type, &format, &items, &after,
+                         &data) == Success &&
+      data && items == 1 && format == 32)
+    value = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
   if (data) XFree(data);
-  return running;
+  return value;
+}
+
+// A window manager that follows the extended hints names a check window on
+// the root, and the check window names itself.  A window manager that has
+// gone leaves the root's property behind, naming a window that has gone too.
+bool X11Backend::windowManagerRunning() {
+  Window check = windowProperty(root_, "_NET_SUPPORTING_WM_CHECK");
+  return check && windowProperty(check, "_NET_SUPPORTING_WM_CHECK") == check;
+}
+
+// A window a user can be working in: it exists, it is viewable, and it is
+// nobody's pop-up or hidden helper (override-redirect), such as the window
+// where a window manager parks the focus when no client has it.
+bool X11Backend::canBeForeground(Window window) {
+  XWindowAttributes attributes;
+  return window && window != PointerRoot && XGetWindowAttributes(display_, window, &attributes) &&
+         attributes.map_state == IsViewable && !attributes.override_redirect;
 }
 
 // Raises the window; a managed one is activated through the window manager.
@@ -363,24 +384,18 @@ bool X11Backend::raiseWindow(NativeId id) {
   return true;
 }
 
-// The active window as the window manager says, else the keyboard focus.
+// The active window as a running window manager says, else the keyboard
+// focus; only a window that can be foreground.  The window manager's property
+// may still name a window that has gone, whose id the server may since have
+// handed to a window of ours.
 NativeId X11Backend::foregroundWindow() {
-  Display* dpy = display();
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  Window active = 0;
-  if (XGetWindowProperty(dpy, root_, atom("_NET_ACTIVE_WINDOW"), 0, 1, False, XA_WINDOW, &type, &format, &items,
-                         &after, &data) == Success &&
-      data && items == 1 && format == 32)
-    active = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
-  if (data) XFree(data);
-  if (active) return active;
+  display();
+  Window active = windowManagerRunning() ? windowProperty(root_, "_NET_ACTIVE_WINDOW") : 0;
+  if (canBeForeground(active)) return active;
   Window focus = 0;
   int revert = 0;
-  XGetInputFocus(dpy, &focus, &revert);
-  return focus == None || focus == PointerRoot ? 0 : focus;
+  XGetInputFocus(display_, &focus, &revert);
+  return canBeForeground(focus) ? focus : 0;
 }
 
 // The pointer in root coordinates.

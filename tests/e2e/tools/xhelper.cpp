@@ -8,6 +8,8 @@
  *   xhelper framed CLASS TITLE    a client window inside a frame, as a reparenting window
  *                                 manager leaves it; prints the client's id, lives until SIGTERM
  *   xhelper window32 W H          the same with a 32-bit (ARGB) visual
+ *   xhelper popup X Y W H RRGGBB  an unmanaged (override-redirect) window at X, Y, as a menu
+ *                                 is; prints its id, lives until SIGTERM
  *   xhelper destroy ID            destroy window ID (any client's)
  *   xhelper find CLASS TITLE      "id x y w h override mapped" per match
  *   xhelper bbox ID               bounding box of the not-black pixels of window ID
@@ -98,13 +100,19 @@ std::vector<uint32_t> ReadWindow(Window window, int* width, int* height) {
   return pixels;
 }
 
-int MakeWindow(int width, int height, unsigned long rgb, bool argb = false) {
+struct Placement {
+  int x = 0, y = 0;
+  bool unmanaged = false;  // override-redirect: exactly where asked, whatever manages the screen
+};
+
+int MakeWindow(int width, int height, unsigned long rgb, bool argb = false, Placement at = {}) {
   XSetWindowAttributes attributes{};
   attributes.background_pixel = rgb;  // right on a TrueColor screen; any colour does elsewhere
   attributes.border_pixel = 0;
+  attributes.override_redirect = at.unmanaged ? True : False;
   int depth = CopyFromParent;
   Visual* visual = CopyFromParent;
-  unsigned long mask = CWBackPixel;
+  unsigned long mask = CWBackPixel | CWOverrideRedirect;
   XVisualInfo info;
   if (argb) {
     if (!XMatchVisualInfo(gDisplay, DefaultScreen(gDisplay), 32, TrueColor, &info)) return 1;
@@ -113,7 +121,7 @@ int MakeWindow(int width, int height, unsigned long rgb, bool argb = false) {
     attributes.colormap = XCreateColormap(gDisplay, DefaultRootWindow(gDisplay), visual, AllocNone);
     mask |= CWColormap | CWBorderPixel;
   }
-  Window window = XCreateWindow(gDisplay, DefaultRootWindow(gDisplay), 0, 0, static_cast<unsigned>(width),
+  Window window = XCreateWindow(gDisplay, DefaultRootWindow(gDisplay), at.x, at.y, static_cast<unsigned>(width),
                                 static_cast<unsigned>(height), 0, depth, InputOutput, visual, mask, &attributes);
   XMapWindow(gDisplay, window);
   XSync(gDisplay, False);
@@ -309,6 +317,9 @@ int main(int argc, char** argv) {
   if (command == "window" && argc >= 4)
     return MakeWindow(atoi(argv[2]), atoi(argv[3]), argc >= 5 ? strtoul(argv[4], nullptr, 16) : 0x3050A0);
   if (command == "framed" && argc >= 4) return MakeFramedClient(argv[2], argv[3]);
+  if (command == "popup" && argc >= 7)
+    return MakeWindow(atoi(argv[4]), atoi(argv[5]), strtoul(argv[6], nullptr, 16), false,
+                      Placement{atoi(argv[2]), atoi(argv[3]), true});
   if (command == "window32" && argc >= 4) return MakeWindow(atoi(argv[2]), atoi(argv[3]), 0, true);
   if (command == "rawpixel" && argc >= 5) {
     XImage* image = XGetImage(gDisplay, Id(argv[2]), atoi(argv[3]), atoi(argv[4]), 1, 1, AllPlanes, ZPixmap);
