@@ -56,6 +56,20 @@ int GroupStart(const DialogState& dialog, HWND control) {
   return first;
 }
 
+// The next (or previous) visible, enabled WS_TABSTOP control after control, wrapping.
+HWND NextTabItem(const DialogState& dialog, HWND control, bool previous) {
+  if (dialog.controls.empty()) return nullptr;
+  int count = static_cast<int>(dialog.controls.size());
+  int start = IndexOf(dialog, control);
+  if (start < 0) start = previous ? 0 : count - 1;
+  int step = previous ? count - 1 : 1;
+  for (int n = 1; n <= count; ++n) {
+    const DialogControl& candidate = dialog.controls[(start + n * step) % count];
+    if ((candidate.style & WS_TABSTOP) && CanTakeFocus(candidate.window)) return candidate.window;
+  }
+  return nullptr;
+}
+
 // The next tab stop outside the focus's own group, so that Shift+Tab from a
 // radio button that is no tab stop itself still leaves its group.
 void MoveByTab(DialogState& dialog, bool backwards) {
@@ -63,7 +77,7 @@ void MoveByTab(DialogState& dialog, bool backwards) {
   int ownGroup = GroupStart(dialog, focus);
   HWND next = focus;
   for (size_t tries = 0; tries < dialog.controls.size(); ++tries) {
-    next = GetNextDlgTabItem(dialog.window, next, backwards);
+    next = NextTabItem(dialog, next, backwards);
     if (!next || ownGroup < 0 || GroupStart(dialog, next) != ownGroup) break;
   }
   if (next) SetFocus(CheckedRadioOfGroup(dialog, next));
@@ -147,16 +161,7 @@ using namespace platform;
 // The next (or previous) visible, enabled WS_TABSTOP control after control, wrapping.
 HWND GetNextDlgTabItem(HWND window, HWND control, BOOL previous) {
   DialogState* dialog = FindDialog(window);
-  if (!dialog || dialog->controls.empty()) return nullptr;
-  int count = static_cast<int>(dialog->controls.size());
-  int start = IndexOf(*dialog, control);
-  if (start < 0) start = previous ? 0 : count - 1;
-  int step = previous ? count - 1 : 1;
-  for (int n = 1; n <= count; ++n) {
-    const DialogControl& candidate = dialog->controls[(start + n * step) % count];
-    if ((candidate.style & WS_TABSTOP) && CanTakeFocus(candidate.window)) return candidate.window;
-  }
-  return nullptr;
+  return dialog ? NextTabItem(*dialog, control, previous) : nullptr;
 }
 
 // The next (or previous) visible, enabled control of control's WS_GROUP, wrapping.

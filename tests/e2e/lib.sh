@@ -37,7 +37,9 @@ start_xvfb() {
   [ $# -ge 2 ] && as=(runuser -u "$2" --)
   read -r -a options <<<"${XVFB_ARGS:-}"
   : >"$fifo"
-  "${as[@]}" Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp "${options[@]}" 3>"$fifo" 2>"$E2E_TMP/xvfb.log" &
+  # -noreset: the server must not regenerate whenever its last client leaves,
+  # or a client that connects in that moment (a window manager) is refused.
+  "${as[@]}" Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset "${options[@]}" 3>"$fifo" 2>"$E2E_TMP/xvfb.log" &
   XVFB_PID=$!
   wait_until 20 test -s "$fifo" || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
   export DISPLAY=":$(head -n1 "$fifo")"
