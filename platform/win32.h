@@ -533,6 +533,12 @@ UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);  // the settings folder; len
 HANDLE GetCurrentThread();                  // pseudo handle of the calling thread
 BOOL SetThreadPriority(HANDLE thread, int priority);  // LOWEST raises the thread's nice value
 
+/* Small files.  The C streams would wait forever on a FIFO and rewrite a file by
+ * cutting it first, so the layer reads and replaces small files itself: only
+ * regular files (links followed) take part, and nothing ever blocks. */
+DWORD ReadSmallFile(LPCSTR path, LPVOID buffer, DWORD size);  // bytes read from the start; 0 for no regular file
+BOOL ReplaceSmallFile(LPCSTR path, LPCVOID data, DWORD size);  // whole or not at all; a file we may not write stays
+
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);  // an entry of the embedded table
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);  // the entry's block
 LPVOID LockResource(HGLOBAL block);                    // the block's bytes, valid for the process
