@@ -536,8 +536,8 @@ BOOL SetThreadPriority(HANDLE thread, int priority);  // LOWEST raises the threa
 /* Small files.  The C streams would wait forever on a FIFO and rewrite a file by
  * cutting it first, so the layer reads and replaces small files itself: only
  * regular files (links followed) take part, and nothing ever blocks. */
-DWORD ReadSmallFile(LPCSTR path, LPVOID buffer, DWORD size);  // bytes read from the start; 0 for no regular file
-BOOL ReplaceSmallFile(LPCSTR path, LPCVOID data, DWORD size);  // whole or not at all; a file we may not write stays
+DWORD ReadSmallFile(LPCSTR path, LPVOID buffer, DWORD size);  // bytes read; 0 unless a regular file
+BOOL ReplaceSmallFile(LPCSTR path, LPCVOID data, DWORD size);  // whole or not at all, never blocks
 
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);  // an entry of the embedded table
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);  // the entry's block

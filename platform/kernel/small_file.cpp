@@ -168,8 +168,9 @@ BOOL ReplaceSmallFile(LPCSTR path, LPCVOID data, DWORD size) {
   bool refused = false;
   const int old = OpenOldForWriting(target, &info, &refused);
   if (refused) return FALSE;
+  const struct stat* oldInfo = old >= 0 ? &info : nullptr;
   Replaced outcome = Replaced::CannotStandIn;
-  if (old < 0 || info.st_nlink == 1) outcome = ReplaceBeside(target, old >= 0 ? &info : nullptr, data, size);
+  if (old < 0 || info.st_nlink == 1) outcome = ReplaceBeside(target, oldInfo, data, size);
   bool done = outcome == Replaced::Done;
   if (outcome == Replaced::CannotStandIn && old >= 0) done = OverwriteInPlace(old, data, size);
   if (old >= 0) close(old);

@@ -59,7 +59,9 @@ int InChild(const std::function<int()>& body) {
 // given paths are handed to nobody first, so that the folder stays its own.
 int Unprivileged(const std::vector<std::string>& ownPaths, const std::function<void()>& body) {
   if (geteuid() == 0) {
-    for (const std::string& path : ownPaths) EXPECT_EQ(lchown(path.c_str(), kNobody, kNobody), 0) << path;
+    for (const std::string& path : ownPaths) {
+      EXPECT_EQ(lchown(path.c_str(), kNobody, kNobody), 0) << path;
+    }
   }
   return InChild([&] {
     if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return 1;
@@ -187,7 +189,8 @@ TEST_F(SettingsFile, LinksPlantedBesideTheFileAreNotFollowed) {
   restest::ScratchFolder elsewhere;
   const std::string victim = elsewhere.path() + "/precious";
   restest::WriteBytes(victim, {'k', 'e', 'e', 'p'});
-  const char* planted[] = {"Brovelin.ini.new", "Brovelin.ini.tmp", "Brovelin.ini~", ".Brovelin.ini.swp"};
+  const char* planted[] = {"Brovelin.ini.new", "Brovelin.ini.tmp", "Brovelin.ini~",
+                           ".Brovelin.ini.swp"};
   for (const char* name : planted) Link(victim, name);
   for (bool fileThere : {false, true}) {
     SCOPED_TRACE(fileThere ? "over a file" : "no file yet");
