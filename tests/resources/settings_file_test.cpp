@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,17 +55,24 @@ int InChild(const std::function<int()>& body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+constexpr int kOutOfReach = 77;
+
 // Runs body in a child that has no right to override file modes: as itself,
 // or as nobody when the tests run as root (who may write any file).  The
 // given paths are handed to nobody first, so that the folder stays its own.
-int Unprivileged(const std::vector<std::string>& ownPaths, const std::function<void()>& body) {
+// kOutOfReach when nobody cannot even reach the folder (a private TMPDIR).
+int Unprivileged(const std::string& folder, const std::vector<std::string>& ownPaths,
+                 const std::function<void()>& body) {
   if (geteuid() == 0) {
     for (const std::string& path : ownPaths) {
       EXPECT_EQ(lchown(path.c_str(), kNobody, kNobody), 0) << path;
     }
   }
   return InChild([&] {
-    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return 1;
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+      return 1;
+    if (access(folder.c_str(), X_OK) != 0) return kOutOfReach;
     body();
     return 0;
   });
@@ -95,10 +103,14 @@ TEST_F(SettingsFile, ReadOnlyFileIsLeftExactlyAsItWas) {
     Write({0xC1, 0x07});
     ASSERT_EQ(chmod(File().c_str(), mode), 0);
     const struct stat before = StatOf(File());
-    ASSERT_EQ(Unprivileged({scratch_.path(), File()}, [] { SaveClockSettings(0x40); }), 0);
+    const int status =
+        Unprivileged(scratch_.path(), {scratch_.path(), File()}, [] { SaveClockSettings(0x40); });
+    if (status == kOutOfReach) GTEST_SKIP() << "nobody cannot reach " << scratch_.path();
+    ASSERT_EQ(status, 0);
     const struct stat after = StatOf(File());
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode, before.st_mode);
+    ASSERT_EQ(chmod(File().c_str(), 0600), 0);  // so that a test run by its owner can look
     EXPECT_EQ(Read(), (Bytes{0xC1, 0x07}));
     EXPECT_EQ(NamesIn(scratch_.path()), std::set<std::string>{"Brovelin.ini"});
   }
@@ -111,7 +123,9 @@ TEST_F(SettingsFile, FolderThatTakesNoNewFileGetsTheByteInPlace) {
   ASSERT_EQ(chmod(File().c_str(), 0666), 0);
   ASSERT_EQ(chmod(scratch_.path().c_str(), 0555), 0);
   const ino_t inode = StatOf(File()).st_ino;
-  ASSERT_EQ(Unprivileged({File()}, [] { SaveClockSettings(0x40); }), 0);
+  const int status = Unprivileged(scratch_.path(), {File()}, [] { SaveClockSettings(0x40); });
+  if (status == kOutOfReach) GTEST_SKIP() << "nobody cannot reach " << scratch_.path();
+  ASSERT_EQ(status, 0);
   EXPECT_EQ(StatOf(File()).st_ino, inode);
   EXPECT_EQ(Read(), Bytes{0x40});
   EXPECT_EQ(NamesIn(scratch_.path()), std::set<std::string>{"Brovelin.ini"});

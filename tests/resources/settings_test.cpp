@@ -107,9 +107,10 @@ TEST_F(SettingsFolder, HomeConfigServesWhenXdgIsUnsetEmptyOrRelative) {
 // The folder query may use 250 bytes and the path 256: a folder of 242
 // characters still fits, one more does not, and neither overflows.
 TEST_F(SettingsFolder, LongFoldersFitOrGiveNoPathWithoutOverflow) {
-  // Components stay under the file system's 255-byte name limit.
+  // Components stay under the file system's 255-byte name limit, and every
+  // folder made lies inside the scratch folder, which removes them.
   auto folderOfLength = [&](size_t length) {
-    std::string folder = scratch_.path();
+    std::string folder = scratch_.path() + "/d";
     while (folder.size() < length) folder += folder.size() % 100 == 0 ? '/' : 'd';
     return folder;
   };
