@@ -517,7 +517,7 @@ typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 
 /* ---- KERNEL32 ---------------------------------------------------------- */
 
-LPSTR GetCommandLineA();                    // argv[0] quoted (less its quotes), then each argument
+LPSTR GetCommandLineA();                    // argv[0] quoted, less its quotes; each argument after a space
 LPSTR CharNextA(LPCSTR p);                  // next character: one UTF-8 sequence, never past the end
 HMODULE GetModuleHandleA(LPCSTR name);      // null name: the executable; else a loaded module or null
 HMODULE LoadLibraryA(LPCSTR name);          // a module of the layer's table, or null
