@@ -18,7 +18,8 @@ dialog_shown() { xdotool search --onlyvisible --name Brovelin >/dev/null; }
 
 # show_dialog PID WHAT: the dialog is on the screen and has taken some keys.
 show_dialog() {
-  wait_until 20 dialog_shown "$1" || fail "$2: no dialog"
+  wait_until 20 dialog_shown ||
+    fail "$2: no dialog, $(running "$1" && echo running || echo ended): $(head -c 500 "$E2E_TMP/quiet.err")"
   local key
   for key in Tab Tab Up Tab; do
     xdotool key "$key"
