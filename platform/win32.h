@@ -517,7 +517,7 @@ typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 
 /* ---- KERNEL32 ---------------------------------------------------------- */
 
-LPSTR GetCommandLineA();                    // argv[0] quoted, then each argument after one space
+LPSTR GetCommandLineA();                    // argv[0] quoted, less its quotes; each argument after a space
 LPSTR CharNextA(LPCSTR p);                  // next character: one UTF-8 sequence, never past the end
 HMODULE GetModuleHandleA(LPCSTR name);      // null name: the executable; else a loaded module or null
 HMODULE LoadLibraryA(LPCSTR name);          // a module of the layer's table, or null
@@ -532,6 +532,12 @@ void Sleep(DWORD milliseconds);             // Sleep(0) yields the rest of the t
 UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);  // the settings folder; length, or 0 on failure
 HANDLE GetCurrentThread();                  // pseudo handle of the calling thread
 BOOL SetThreadPriority(HANDLE thread, int priority);  // LOWEST raises the thread's nice value
+
+/* Small files.  The C streams would wait forever on a FIFO and rewrite a file by
+ * cutting it first, so the layer reads and replaces small files itself: only
+ * regular files (links followed) take part, and nothing ever blocks. */
+DWORD ReadSmallFile(LPCSTR path, LPVOID buffer, DWORD size);  // bytes read; 0 unless a regular file
+BOOL ReplaceSmallFile(LPCSTR path, LPCVOID data, DWORD size);  // whole or not at all, never blocks
 
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);  // an entry of the embedded table
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);  // the entry's block

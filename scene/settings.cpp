@@ -4,11 +4,12 @@
  * The file holds exactly one byte.  It is opened, moved one byte and closed
  * at once, so the saver and the configuration dialog (separate processes)
  * may use it at the same time.  Whatever goes wrong, readers get the default,
- * and a write that fails leaves the previous byte in place.
+ * and a write that fails leaves the previous byte in place.  The platform's
+ * small-file calls do the opening: they never block on a FIFO or a device,
+ * and a save replaces the file whole, so a reader never finds it empty.
  */
 #include "scene/settings.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "scene/scene_state.h"
@@ -23,45 +24,18 @@ std::string SettingsFilePath() {
   return path;
 }
 
-namespace {
-
-void WriteByteInPlace(const std::string& path, ClockSettings settings) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return;
-  std::fwrite(&settings, 1, 1, file);
-  std::fclose(file);
-}
-
-}  // namespace
-
 ClockSettings LoadClockSettings() {
   ClockSettings value = SETTINGS_DEFAULT;
   std::string path = SettingsFilePath();
-  if (path.empty()) return value;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return value;
   ClockSettings byte = 0;
-  if (std::fread(&byte, 1, 1, file) == 1) value = byte;
-  std::fclose(file);
+  if (!path.empty() && ReadSmallFile(path.c_str(), &byte, 1) == 1) value = byte;
   return value;
 }
 
-// Writes the byte beside the file and renames it over the old one, so that a
-// write that fails half way (a full disk, a crash) never leaves the user with
-// an empty file and lost settings.  Where no file can be made beside it, the
-// byte is written in place, as before.
+// A save that cannot be made is not reported: the dialog closes as usual.
 void SaveClockSettings(ClockSettings settings) {
   std::string path = SettingsFilePath();
-  if (path.empty()) return;
-  std::string fresh = path + ".new";
-  std::FILE* file = std::fopen(fresh.c_str(), "wb");
-  if (!file) {
-    WriteByteInPlace(path, settings);
-    return;
-  }
-  bool written = std::fwrite(&settings, 1, 1, file) == 1;
-  written = std::fclose(file) == 0 && written;
-  if (!written || std::rename(fresh.c_str(), path.c_str()) != 0) std::remove(fresh.c_str());
+  if (!path.empty()) ReplaceSmallFile(path.c_str(), &settings, 1);
 }
 
 // Comparison and subtraction, in this order: bit 7 lowers the priority,

@@ -44,6 +44,7 @@ struct FontCache {
     if (fontconfigUsed) FcFini();  // so that leak checkers see fontconfig's cache go
   }
   bool fontconfigUsed = false;
+  std::vector<std::string> missing;  // families that would not load, each reported once
 };
 
 FontCache& Cache() {
@@ -202,13 +203,18 @@ Glyph RenderGlyph(Font* font, char32_t codePoint) {
 
 }  // namespace
 
-// Loads and sizes the face on first request; later requests share it.
+// Loads and sizes the face on first request; later requests share it.  A
+// family that will not load is not asked for again (every repaint would ask
+// and say so), and its one line on stderr is written once.
 Font* OpenFont(const char* family, int pointSize) {
   FontCache& cache = Cache();
   for (auto& font : cache.fonts)
     if (font->family == family && font->pointSize == pointSize) return font.get();
+  if (std::find(cache.missing.begin(), cache.missing.end(), family) != cache.missing.end())
+    return nullptr;
   FT_Face face = LoadFace(family, pointSize);
   if (!face) {
+    cache.missing.emplace_back(family);
     std::fprintf(stderr, "brovelin: cannot load a font for \"%s\"\n", family);
     return nullptr;
   }

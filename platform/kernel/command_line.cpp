@@ -3,8 +3,11 @@
  *
  * Linux hands the process an argv vector; the saver wants the single
  * command-line string of Win32.  We rebuild it once: argv[0] in double
- * quotes, then every further argument after one space, unchanged.  Text is
- * UTF-8, so CharNextA steps over one UTF-8 sequence.
+ * quotes, then every further argument after one space, unchanged.  A double
+ * quote inside argv[0] is left out, since it would end the quoted name early
+ * and turn the rest of the name into the switch; a Windows file name never
+ * holds one, and the saver does not look at its own name.  Text is UTF-8, so
+ * CharNextA steps over one UTF-8 sequence.
  */
 #include <string>
 
@@ -51,10 +54,13 @@ int SequenceLength(const unsigned char* p) {
 
 namespace platform {
 
-// Rebuilds the command line: argv[0] quoted, then each argument after one space.
+// Rebuilds the command line: argv[0] quoted (less its own quotes), then each
+// argument after one space.
 void SetCommandLineFromArgs(int argc, char** argv) {
   std::string line = "\"";
-  if (argc > 0 && argv[0]) line += argv[0];
+  for (const char* p = argc > 0 ? argv[0] : nullptr; p && *p; ++p) {
+    if (*p != '"') line += *p;
+  }
   line += '"';
   for (int i = 1; i < argc && argv[i]; ++i) {
     line += ' ';

@@ -3,7 +3,8 @@
  *
  * GetWindowsDirectoryA names the user's configuration folder, where the
  * settings file lives: $XDG_CONFIG_HOME, or $HOME/.config when that is unset,
- * empty or relative.  The folder is created (mode 0700) when missing so that
+ * empty or relative.  A relative HOME is ignored too: it would name a folder
+ * under whatever the current directory happens to be.  The folder is created (mode 0700) when missing so that
  * a new user's first save works.  SetThreadPriority maps the lower Win32
  * priorities onto the calling thread's nice value.
  */
@@ -27,7 +28,7 @@ std::string ConfigFolder() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg && xdg[0] == '/') return xdg;
   const char* home = std::getenv("HOME");
-  if (!home || !home[0]) return "";
+  if (!home || home[0] != '/') return "";
   return std::string(home) + "/.config";
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/saver_host.h"
+#include "platform/internal.h"
 
 namespace {
 
@@ -36,6 +37,32 @@ TEST(StartUp, SkipsTheSaverPath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ArgumentText(c.commandLine), c.argumentText);
+  }
+}
+
+// Whatever the program was called (exec -a sets any name), the switches
+// behind it reach the switch decoding unchanged: the name is skipped whole.
+TEST(StartUp, AnyProgramNameIsSkippedWhole) {
+  struct Case {
+    const char* what;
+    const char* programName;
+    const char* argumentText;  // after "/s"
+  };
+  const Case cases[] = {
+      {"plain", "brovelin", "/s"},
+      {"a quote inside", "x\"y", "/s"},
+      {"quotes and a blank", "my\" saver\"", "/s"},
+      {"a quote alone", "\"", "/s"},
+      {"a quote first, a switch inside", "\"/c", "/s"},
+      {"a quote after a broken UTF-8 lead byte", "a\xC5\"b", "/s"},
+      {"blanks and tabs inside", "/opt/my saver\t1/brovelin", "/s"},
+      {"empty", "", "/s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const char* argv[] = {c.programName, "/s"};
+    platform::SetCommandLineFromArgs(2, const_cast<char**>(argv));
+    EXPECT_EQ(ArgumentText(GetCommandLineA()), c.argumentText);
   }
 }
 

@@ -25,6 +25,8 @@ TEST(CommandLine, QuotesTheProgramAndKeepsArgumentsAsGiven) {
       {{"brovelin", "/p", "12345"}, "\"brovelin\" /p 12345"},
       {{"my saver", "a b", ""}, "\"my saver\" a b "},  // spaces inside stay, an empty argument still gets its space
       {{"x", "\t/c:7"}, "\"x\" \t/c:7"},
+      {{"my\"saver", "/x"}, "\"mysaver\" /x"},  // a quote would end the program name early
+      {{"b", "say \"hi\""}, "\"b\" say \"hi\""},  // arguments keep theirs
   };
   for (const Case& c : cases) {
     std::vector<char*> argv;

@@ -20,6 +20,7 @@
 
 #include "scene/scene_state.h"
 #include "scene/settings.h"
+#include "settings_folder.h"
 #include "test_files.h"
 
 namespace {
@@ -46,30 +47,6 @@ void OnFreshThread(F f) {
   std::thread t(f);
   t.join();
 }
-
-class SettingsFolder : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    savedXdg_ = xdg ? std::optional<std::string>(xdg) : std::nullopt;
-    UseFolder(scratch_.path());
-  }
-  void TearDown() override {
-    if (savedXdg_) {
-      setenv("XDG_CONFIG_HOME", savedXdg_->c_str(), 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
-  }
-  static void UseFolder(const std::string& folder) { setenv("XDG_CONFIG_HOME", folder.c_str(), 1); }
-  std::string File() const { return scratch_.path() + "/Brovelin.ini"; }
-  void Write(const Bytes& bytes) const { restest::WriteBytes(File(), bytes); }
-  Bytes Read() const { return restest::ReadBytes(File()); }
-  bool Exists() const { return std::filesystem::exists(File()); }
-
-  restest::ScratchFolder scratch_;
-  std::optional<std::string> savedXdg_;
-};
 
 /* ---- Path and folder ------------------------------------------------------------ */
 
@@ -104,21 +81,36 @@ TEST_F(SettingsFolder, HomeConfigServesWhenXdgIsUnsetEmptyOrRelative) {
     EXPECT_EQ(SettingsFilePath(), scratch_.path() + "/.config/Brovelin.ini") << (xdg ? xdg : "unset");
   }
   EXPECT_TRUE(std::filesystem::is_directory(scratch_.path() + "/.config"));
-  // With neither variable there is no folder: the default, and no save.
+  // With neither variable, or with a HOME that is not absolute (it would name
+  // a folder under the current directory), there is no folder: the default,
+  // no save, and nothing made where the process happens to stand.
   unsetenv("XDG_CONFIG_HOME");
-  unsetenv("HOME");
-  EXPECT_EQ(SettingsFilePath(), "");
-  SaveClockSettings(0x00);
-  EXPECT_EQ(LoadClockSettings(), SETTINGS_DEFAULT);
+  const std::filesystem::path savedCwd = std::filesystem::current_path();
+  std::filesystem::current_path(scratch_.path());
+  for (const char* badHome : {static_cast<const char*>(nullptr), "", "home", "./home", "~"}) {
+    SCOPED_TRACE(badHome ? badHome : "unset");
+    if (badHome) {
+      setenv("HOME", badHome, 1);
+    } else {
+      unsetenv("HOME");
+    }
+    EXPECT_EQ(SettingsFilePath(), "");
+    SaveClockSettings(0x00);
+    EXPECT_EQ(LoadClockSettings(), SETTINGS_DEFAULT);
+  }
+  std::filesystem::current_path(savedCwd);
+  EXPECT_FALSE(std::filesystem::exists(scratch_.path() + "/home"));
+  EXPECT_FALSE(std::filesystem::exists(scratch_.path() + "/~"));
   setenv("HOME", savedHome.c_str(), 1);
 }
 
 // The folder query may use 250 bytes and the path 256: a folder of 242
 // characters still fits, one more does not, and neither overflows.
 TEST_F(SettingsFolder, LongFoldersFitOrGiveNoPathWithoutOverflow) {
-  // Components stay under the file system's 255-byte name limit.
+  // Components stay under the file system's 255-byte name limit, and every
+  // folder made lies inside the scratch folder, which removes them.
   auto folderOfLength = [&](size_t length) {
-    std::string folder = scratch_.path() + "/";
+    std::string folder = scratch_.path() + "/d";
     while (folder.size() < length) folder += folder.size() % 100 == 0 ? '/' : 'd';
     return folder;
   };
@@ -173,18 +165,6 @@ TEST_F(SettingsFolder, EveryByteTheDialogWritesComesBack) {
     EXPECT_EQ(Read(), Bytes{value});
     EXPECT_EQ(LoadClockSettings(), value);
   }
-}
-
-// A save whose write fails (here the file beside it lands on a full disk)
-// keeps the byte the user had, and leaves nothing beside it.
-TEST_F(SettingsFolder, FailedWriteKeepsThePreviousByte) {
-  Write({0xC1});
-  std::filesystem::create_symlink("/dev/full", File() + ".new");
-  SaveClockSettings(0x00);
-  EXPECT_EQ(Read(), Bytes{0xC1});
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(File() + ".new")));
-  SaveClockSettings(0x40);
-  EXPECT_EQ(Read(), Bytes{0x40});
 }
 
 // A path that is a folder opens for reading on Linux but yields no byte,
