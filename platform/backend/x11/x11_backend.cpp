@@ -195,8 +195,10 @@ bool X11Backend::setSystemPalette(const PALETTEENTRY* entries, int count) {
 }
 
 // Gives back the grabs, the windows and the segment, and closes the display.
+// After SIGTERM nothing is sent: the server may not answer, and it frees all
+// of it with the connection anyway.
 void X11Backend::shutdown() {
-  if (shutDown_ || !display_) return;
+  if (shutDown_ || !display_ || TerminationRequested()) return;
   shutDown_ = true;
   XUngrabPointer(display_, CurrentTime);
   XUngrabKeyboard(display_, CurrentTime);

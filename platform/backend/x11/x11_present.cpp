@@ -6,6 +6,7 @@
  * server can attach it, otherwise an ordinary XImage sent over the connection
  * (a remote display).  The client never holds a copy of the screen.
  */
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -16,6 +17,7 @@
 #include <iterator>
 
 #include "platform/backend/x11/x11_backend.h"
+#include "platform/backend/x11/x11_signals.h"
 
 namespace platform::x11 {
 
@@ -81,11 +83,22 @@ bool AttachSegment(Display* display, XShmSegmentInfo& shm, size_t bytes) {
   return true;
 }
 
+Bool MatchesNothing(Display*, XEvent*, XPointer) { return False; }
+
+// Sends what is queued for the server and reads what it has sent, without
+// waiting for either: XEventsQueued reads nothing while events are queued,
+// whereas a search of the queue that finds nothing reads the connection.
+void ReadWithoutWaiting(Display* display) {
+  XEvent unused;
+  XCheckIfEvent(display, &unused, MatchesNothing, nullptr);
+}
+
 }  // namespace
 
 // Puts the span at (x, y) of the window's client area.  A span larger than
 // a tile goes in tiles, so that the image never grows with the screen.
 void X11Backend::present(NativeId id, int x, int y, const PixelSpan& span) {
+  checkTermination();  // long work too ends promptly on SIGTERM
   WindowRecord* rec = recordOf(id);
   if (!rec || rec->dead || !display_ || !span.pixels || span.width <= 0 || span.height <= 0) return;
   if (presentFromSegment(static_cast<Window>(id), *rec, x, y, span)) return;
@@ -108,9 +121,9 @@ void X11Backend::presentTile(Window window, const WindowRecord& rec, int x, int 
   auto width = static_cast<unsigned>(tile.width), height = static_cast<unsigned>(tile.height);
   if (present_.shared) {
     present_.putSerial = NextRequest(display_);
-    // No completion event: a full-screen erase makes thousands of these puts,
-    // and their events would pile up in Xlib's queue before the next wait.
-    XShmPutImage(display_, window, present_.gc, present_.image, 0, 0, x, y, width, height, False);
+    // The completion event is what the wait for this put reads (erases go
+    // to the server as fills, so puts stay few).
+    XShmPutImage(display_, window, present_.gc, present_.image, 0, 0, x, y, width, height, True);
     present_.putPending = true;
   } else {
     XPutImage(display_, window, present_.gc, present_.image, 0, 0, x, y, width, height);
@@ -130,13 +143,16 @@ void X11Backend::waitForPendingPut() {
   present_.putPending = false;
 }
 
-// A frame's put from a segment sends a completion event, read with the
+// Every shared put sends a completion event (or an error), read with the
 // frame's other events, so the answer is usually known already; otherwise
-// whatever has arrived is read, and only then is the server asked.
+// what arrives is read until it comes.  The wait is a poll() that SIGTERM
+// ends, so a server that stops answering cannot hold the process.
 void X11Backend::waitForRequest(unsigned long serial) {
-  if (LastKnownRequestProcessed(display_) >= serial) return;
-  XEventsQueued(display_, QueuedAfterReading);
-  if (LastKnownRequestProcessed(display_) < serial) XSync(display_, False);
+  while (LastKnownRequestProcessed(display_) < serial) {
+    ReadWithoutWaiting(display_);
+    if (LastKnownRequestProcessed(display_) >= serial) return;
+    PollOrEnd(ConnectionNumber(display_), POLLIN, -1);
+  }
 }
 
 bool X11Backend::ensureImage(Window window, const WindowRecord& rec, int width, int height) {
