@@ -209,6 +209,7 @@ void X11Backend::shutdown() {
     dropSegmentImage(segment);
     XShmDetach(display_, &segment.shm);
   }
+  if (fillGc_) XFreeGC(display_, fillGc_);
   if (blankCursor_) XFreeCursor(display_, blankCursor_);
   if (paletteMap_) XFreeColormap(display_, paletteMap_);
   XCloseDisplay(display_);

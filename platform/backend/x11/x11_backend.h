@@ -34,6 +34,8 @@ constexpr UINT kGenericVirtualKey = 0xFF;
 UINT VirtualKeyForKeysym(KeySym keysym);
 // The keystroke lParam: repeat count 1, scan code, Alt context, previous state.
 LPARAM KeystrokeLParam(unsigned keycode, bool altDown, bool wasDown, bool release);
+// 0x00RRGGBB (or, from a 1-byte span, an index) as a pixel of this visual.
+unsigned long PixelFor(uint32_t rgb, int bytesPerPixel, const Visual* visual, int depth);
 // The value of XSCREENSAVER_WINDOW ("0x..." or decimal); 0 when it is not a number.
 Window ParseWindowVariable(const char* text);
 
@@ -132,6 +134,7 @@ class X11Backend final : public Backend {
   void pollEvents(EventSink& sink) override;
 
   void present(NativeId window, int x, int y, const PixelSpan& span) override;
+  bool fill(NativeId window, const RECT& area, uint32_t value, int bytesPerPixel) override;
   void flush() override;
 
   POINT cursorPos() override;
@@ -215,6 +218,8 @@ class X11Backend final : public Backend {
   Colormap paletteMap_ = 0;   // private colormap on an 8-bit display
   bool shmAvailable_ = true;
   PresentImage present_;
+  GC fillGc_ = nullptr;  // for fills (x11_fill.cpp), made for windows of this depth
+  int fillGcDepth_ = 0;
   std::map<const char*, PixelSegment> segments_;  // by their first byte
   bool keyDown_[256] = {};
   long lastBootOffsetMs_ = 0;

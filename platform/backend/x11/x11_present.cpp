@@ -38,8 +38,9 @@ unsigned long Channel(unsigned value, unsigned long mask) {
   return (scaled << shift) & mask;
 }
 
-// 0x00RRGGBB (or, from a 1-byte span, an index) as a pixel of this visual;
-// on a 32-bit visual the bits beside the colour masks are alpha, made opaque.
+}  // namespace
+
+// On a 32-bit visual the bits beside the colour masks are alpha, made opaque.
 unsigned long PixelFor(uint32_t rgb, int bytesPerPixel, const Visual* visual, int depth) {
   bool trueColor = visual->c_class == TrueColor || visual->c_class == DirectColor;
   if (!trueColor) return bytesPerPixel == 1 ? rgb : rgb & 0xFF;
@@ -49,6 +50,8 @@ unsigned long PixelFor(uint32_t rgb, int bytesPerPixel, const Visual* visual, in
   return alpha | Channel((rgb >> 16) & 0xFF, visual->red_mask) | Channel((rgb >> 8) & 0xFF, visual->green_mask) |
          Channel(rgb & 0xFF, visual->blue_mask);
 }
+
+namespace {
 
 bool CopiesDirectly(const XImage* image, const Visual* visual, int bytesPerPixel) {
   if (bytesPerPixel == 1) return image->bits_per_pixel == 8;
