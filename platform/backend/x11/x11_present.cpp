@@ -215,8 +215,8 @@ void X11Backend::releaseImage() {
   XImage* image = present_.image;
   if (!image) return;
   if (present_.shared) {
+    waitForPendingPut();  // after it the server reads the segment no more
     XShmDetach(display_, &present_.shm);
-    XSync(display_, False);
     shmdt(present_.shm.shmaddr);
     image->data = nullptr;
   }
@@ -263,15 +263,17 @@ void* X11Backend::allocatePixels(size_t bytes) {
   return shm.shmaddr;
 }
 
-// The server lets go of the segment (after any put from it) before it is unmapped.
+// Once the last put from the segment has run, the server reads it no more,
+// so it can be unmapped here while the server detaches its own mapping.
 void X11Backend::freePixels(void* pixels) {
   auto found = segments_.find(static_cast<const char*>(pixels));
   if (found == segments_.end()) return;
   PixelSegment& segment = found->second;
   dropSegmentImage(segment);
   if (display_) {
+    if (segment.putPending) waitForRequest(segment.putSerial);
     XShmDetach(display_, &segment.shm);
-    XSync(display_, False);
+    XFlush(display_);
   }
   shmdt(segment.shm.shmaddr);
   segments_.erase(found);
