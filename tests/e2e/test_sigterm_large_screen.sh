@@ -7,6 +7,7 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb 7680x4320x24
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
+no_saver_window() { ! has_saver_window; }
 
 spawn saver "$BROVELIN" /s
 wait_until 20 has_saver_window || fail "no saver window"
@@ -17,6 +18,9 @@ end=$(now_ms)
 [ $((end - start)) -le 1000 ] || fail "took $((end - start)) ms to end after SIGTERM"
 
 # Erased by the server, the window shows the same black the client drew.
+# (The server drops the ended saver's window once it has read the closed
+# connection; until then a second start would only raise that window.)
+wait_until 20 no_saver_window || fail "the ended saver's window stays"
 spawn saver "$BROVELIN" /s
 wait_until 20 saver_up || fail "no saver window holding the grabs"
 wait_until 20 clock_shown 0 326 || fail "no clock on the large screen: $("$XHELPER" bbox 0)"

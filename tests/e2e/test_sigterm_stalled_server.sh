@@ -8,6 +8,7 @@ export XDG_CONFIG_HOME="$E2E_TMP/config"
 start_xvfb 640x480x24
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
+no_saver_window() { ! has_saver_window; }
 
 # ends_within_a_second_while_stalled PID WHAT: stops the server, sends
 # SIGTERM and measures how long the process takes to go (polled up to 3 s).
@@ -28,6 +29,9 @@ spawn saver "$BROVELIN" /s
 wait_until 20 saver_up || fail "full screen: no saver window holding the grabs"
 wait_until 20 clock_shown 0 326 || fail "full screen: no clock"
 ends_within_a_second_while_stalled "$LAST_PID" "full screen"
+# The server drops the ended saver's window once it reads the closed
+# connection; a hack started before that would find it and only raise it.
+wait_until 20 no_saver_window || fail "the ended saver's window stays"
 
 spawn host "$XHELPER" window 640 480 000000
 wait_until 5 test -s "$E2E_TMP/host.out" || fail "no host window"
