@@ -113,6 +113,13 @@ class Backend {
   // Returns once the display has read everything put from this memory, so
   // that it can be written again.
   virtual void waitPixelsRead(const void* pixels) { (void)pixels; }
+  // Fills area (client coordinates, clipped to the client area already) of
+  // the window with one pixel value in present()'s format, as the display
+  // can do without being sent the pixels; false: the layer presents them.
+  virtual bool fill(NativeId window, const RECT& area, uint32_t value, int bytesPerPixel) {
+    (void)window, (void)area, (void)value, (void)bytesPerPixel;
+    return false;
+  }
   // PostMessageA to another client's window; false where that cannot be done.
   virtual bool postForeign(NativeId window, UINT message, WPARAM wParam, LPARAM lParam) {
     (void)window, (void)message, (void)wParam, (void)lParam;

@@ -5,7 +5,9 @@
  * screen, so its memory does not grow with the screen.  An operation on it
  * draws into a scratch buffer the size of its clipped bounds, which starts
  * black (the window's pixels are never read back), and that rectangle is then
- * presented.  The buffer only ever grows, so frames allocate nothing.
+ * presented.  The buffer only ever grows, so frames allocate nothing.  A
+ * solid fill of a window goes to the display as a fill, so that erasing a
+ * large screen neither sends its pixels nor holds them.
  */
 #include <algorithm>
 #include <cstring>
@@ -90,6 +92,17 @@ void Canvas::fillSpan(int y, int left, int right, uint32_t value) {
 void Canvas::plot(int x, int y, uint32_t value) {
   if (!target_ || x < area_.left || x >= area_.right || y < area_.top || y >= area_.bottom) return;
   WritePixel(*target_, toX(x), toY(y), value);
+}
+
+bool FillOnDisplay(Dc& dc, const RECT& rect, COLORREF color) {
+  if (dc.memory || !dc.window) return false;
+  RECT area = rect;
+  if (!Intersect(area, ClipRect(dc))) return true;
+  SyncDisplayPalette();
+  Bitmap display;  // the scratch buffer's format, so the value is the one a present would carry
+  display.bitsPerPixel = DisplayBits();
+  return CurrentBackend().fill(reinterpret_cast<NativeId>(dc.window), area, NativeOf(display, color),
+                               display.bitsPerPixel / 8);
 }
 
 void PresentRows(Dc& dc, const RECT& area, const uint8_t* from, int strideBytes) {

@@ -150,6 +150,10 @@ void DrawClipped(Dc& dc, const RECT& bounds, Draw&& draw) {
   }
 }
 
+// A solid fill of rect on a window DC, done by the display; false on a
+// memory DC, or where the display cannot, so that the caller draws it.
+bool FillOnDisplay(Dc& dc, const RECT& rect, COLORREF color);
+
 // Shows rows of pixels in the display's format on a window DC, clipped
 // already; from is the first pixel of the top row.
 void PresentRows(Dc& dc, const RECT& area, const uint8_t* from, int strideBytes);

@@ -173,6 +173,7 @@ void DrawPolygon(Canvas& canvas, const Dc& dc, const POINT* points, int count) {
 }  // namespace
 
 void FillSolid(Dc& dc, const RECT& rect, COLORREF color) {
+  if (FillOnDisplay(dc, rect, color)) return;
   DrawClipped(dc, rect, [&](Canvas& canvas) {
     FillArea(canvas, canvas.area(), NativeOf(canvas.target(), color));
   });

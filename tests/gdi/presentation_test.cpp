@@ -21,8 +21,11 @@ class WindowTest : public GdiTest {
     ASSERT_NE(window_, 0u);
     dc_ = platform::WindowDc(reinterpret_cast<HWND>(window_));
   }
+
+ public:
   uint32_t shown(int x, int y) const { return headless::Current().pixel(window_, x, y); }
 
+ protected:
   platform::NativeId window_ = 0;
   HDC dc_ = nullptr;
 };
@@ -109,23 +112,49 @@ TEST_F(WindowTest, FillsAndPixelsPresentTheirClippedBounds) {
   EXPECT_FALSE(SetPixelV(dc_, 40, 10, RGB(255, 0, 0))) << "outside the client area";
 }
 
-// Erasing a whole screen must not make the client hold a screen's worth of
-// pixels: the fill reaches the display in bands.
-TEST_F(GdiTest, LargeFillsPresentInBoundedBands) {
+// Erasing a whole screen goes to the display as one fill: the client neither
+// sends nor holds a screen's worth of pixels.
+TEST_F(GdiTest, LargeFillsReachTheDisplayAsOneFill) {
   platform::NativeWindowSpec request;
   request.width = 1024;
   request.height = 768;
   const platform::NativeId id = platform::CurrentBackend().createWindow(request);
   HDC dc = platform::WindowDc(reinterpret_cast<HWND>(id));
-  const RECT all = {0, 0, 1024, 768};
+  const RECT all = {-10, 0, 2000, 768};
   FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  EXPECT_GT(headless::Current().presentCount(id), 1);
+  EXPECT_EQ(headless::Current().presentCount(id), 1);
   const RECT last = headless::Current().lastPresentRect(id);
-  EXPECT_LE((last.right - last.left) * (last.bottom - last.top), 326 * 326 * 2);
+  EXPECT_EQ(last.left, 0);
+  EXPECT_EQ(last.right, 1024) << "clipped to the client area";
   EXPECT_EQ(last.bottom, 768);
   for (POINT p : {POINT{0, 0}, POINT{1023, 0}, POINT{512, 384}, POINT{0, 767}, POINT{1023, 767}})
     EXPECT_EQ(headless::Current().pixel(id, p.x, p.y), 0u) << p.x << "," << p.y;
 }
+
+// A fill done by the display shows exactly the pixel that a blit of the same
+// colour shows, on a true-colour and on a palette display.
+template <class Fixture>
+void ExpectFillMatchesBlit(Fixture& test, HDC window) {
+  const COLORREF colours[] = {
+      RGB(0, 0, 0), RGB(255, 255, 255),
+      RGB(12, 34, 56),  // no static colour: the nearest on 8 bits
+      RGB(255, 0, 0), RGB(128, 128, 128), RGB(1, 254, 3)};
+  int x = 0;
+  for (COLORREF colour : colours) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    const RECT cell = {x, 0, x + 1, 1};
+    FillRect(window, &cell, brush);
+    DeleteObject(brush);
+    Surface blitted(ColourBitmap(1, 1));
+    blitted.fill(colour);
+    BitBlt(window, x, 1, 1, 1, blitted.dc(), 0, 0, SRCCOPY);
+    EXPECT_EQ(test.shown(x, 0), test.shown(x, 1)) << std::hex << colour;
+    x += 1;
+  }
+}
+
+TEST_F(WindowTest, FillShowsThePixelABlitShows) { ExpectFillMatchesBlit(*this, dc_); }
+TEST_F(PaletteWindowTest, FillShowsThePixelABlitShows) { ExpectFillMatchesBlit(*this, dc_); }
 
 TEST_F(WindowTest, StretchBltScalesIntoTheMiddleOfThePreview) {
   Surface square(ColourBitmap(326, 326));

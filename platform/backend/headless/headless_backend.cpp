@@ -237,16 +237,18 @@ const SimWindow* HeadlessBackend::topLevelOf(const SimWindow& w, POINT* offset) 
 }
 
 uint32_t HeadlessBackend::colourOf(const platform::PixelSpan& span, int x, int y) const {
-  const auto* row = static_cast<const uint8_t*>(span.pixels) + static_cast<ptrdiff_t>(y) * span.strideBytes;
-  if (span.bytesPerPixel == 1) {
-    uint8_t index = row[x];
-    if (index >= palette_.size()) return 0;
-    const PALETTEENTRY& e = palette_[index];
-    return (uint32_t{e.peRed} << 16) | (uint32_t{e.peGreen} << 8) | e.peBlue;
-  }
-  uint32_t value;
-  std::copy(row + x * 4, row + x * 4 + 4, reinterpret_cast<uint8_t*>(&value));
-  return value & 0x00FFFFFFu;
+  const auto* pixel = static_cast<const uint8_t*>(span.pixels) + static_cast<ptrdiff_t>(y) * span.strideBytes +
+                      static_cast<ptrdiff_t>(x) * span.bytesPerPixel;
+  uint32_t value = *pixel;
+  if (span.bytesPerPixel != 1) std::copy(pixel, pixel + 4, reinterpret_cast<uint8_t*>(&value));
+  return colourOfValue(value, span.bytesPerPixel);
+}
+
+uint32_t HeadlessBackend::colourOfValue(uint32_t value, int bytesPerPixel) const {
+  if (bytesPerPixel != 1) return value & 0x00FFFFFFu;
+  if (value >= palette_.size()) return 0;
+  const PALETTEENTRY& e = palette_[value];
+  return (uint32_t{e.peRed} << 16) | (uint32_t{e.peGreen} << 8) | e.peBlue;
 }
 
 // Drawing into a window leaves its visible child windows alone, as on a screen.
@@ -260,26 +262,36 @@ bool HeadlessBackend::coveredByChild(const SimWindow& w, int x, int y) const {
 }
 
 void HeadlessBackend::present(NativeId window, int x, int y, const platform::PixelSpan& span) {
+  if (!span.pixels) return;
+  paint(window, RECT{x, y, x + span.width, y + span.height},
+        [&](int column, int row) { return colourOf(span, column, row); });
+}
+
+// A fill counts as a present of its rectangle, as the screen sees it.
+bool HeadlessBackend::fill(NativeId window, const RECT& area, uint32_t value, int bytesPerPixel) {
+  const uint32_t colour = colourOfValue(value, bytesPerPixel);
+  paint(window, area, [colour](int, int) { return colour; });
+  return true;
+}
+
+template <class ColourAt>
+void HeadlessBackend::paint(NativeId window, const RECT& area, ColourAt colourAt) {
   SimWindow* w = alive(window);
-  if (!w || !span.pixels) return;
+  if (!w) return;
   ++w->presentCount;
-  w->lastPresent = RECT{x, y, x + span.width, y + span.height};
+  w->lastPresent = area;
   POINT offset;
   const SimWindow* top = topLevelOf(*w, &offset);
   if (!top) return;
   auto& buffer = windows_[top->id].buffer;
   bool hasChildren = std::any_of(windows_.begin(), windows_.end(),
                                  [&](const auto& kv) { return kv.second.parent == window && kv.second.alive; });
-  for (int row = 0; row < span.height; ++row) {
-    int wy = y + row;
-    if (wy < 0 || wy >= w->height) continue;
-    for (int col = 0; col < span.width; ++col) {
-      int wx = x + col;
-      if (wx < 0 || wx >= w->width) continue;
+  for (int wy = std::max(0, int(area.top)); wy < std::min(w->height, int(area.bottom)); ++wy) {
+    for (int wx = std::max(0, int(area.left)); wx < std::min(w->width, int(area.right)); ++wx) {
       if (hasChildren && coveredByChild(*w, wx, wy)) continue;
       int bx = wx + offset.x, by = wy + offset.y;
       if (bx < 0 || by < 0 || bx >= top->width || by >= top->height) continue;
-      buffer[static_cast<size_t>(by) * top->width + bx] = colourOf(span, col, row);
+      buffer[static_cast<size_t>(by) * top->width + bx] = colourAt(wx - area.left, wy - area.top);
     }
   }
 }

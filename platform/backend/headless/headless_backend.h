@@ -58,6 +58,7 @@ class HeadlessBackend final : public platform::Backend {
   void waitEvents(bool hasDeadline, DWORD deadline, platform::EventSink& sink) override;
   void pollEvents(platform::EventSink& sink) override;
   void present(NativeId window, int x, int y, const platform::PixelSpan& span) override;
+  bool fill(NativeId window, const RECT& area, uint32_t value, int bytesPerPixel) override;
   void flush() override {}
   // Plain memory: the simulator copies what is presented at once.
   void* allocatePixels(size_t bytes) override { return std::calloc(bytes, 1); }
@@ -94,6 +95,9 @@ class HeadlessBackend final : public platform::Backend {
   bool isOurTopLevel(const SimWindow& w) const;
   const SimWindow* topLevelOf(const SimWindow& w, POINT* offset) const;
   uint32_t colourOf(const platform::PixelSpan& span, int x, int y) const;
+  uint32_t colourOfValue(uint32_t value, int bytesPerPixel) const;  // 0x00RRGGBB on the screen
+  template <class ColourAt>  // colourAt(x, y) relative to area's corner
+  void paint(NativeId window, const RECT& area, ColourAt colourAt);
   bool coveredByChild(const SimWindow& w, int x, int y) const;
   void deliverDue(platform::EventSink& sink);
   void stop();

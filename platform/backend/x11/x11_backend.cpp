@@ -251,8 +251,10 @@ void X11Backend::matchPalette(Visual* visual, const PALETTEENTRY* entries, int c
 }
 
 // Gives back the grabs, the windows and the segment, and closes the display.
+// After SIGTERM nothing is sent: the server may not answer, and it frees all
+// of it with the connection anyway.
 void X11Backend::shutdown() {
-  if (shutDown_ || !display_) return;
+  if (shutDown_ || !display_ || TerminationRequested()) return;
   shutDown_ = true;
   XUngrabPointer(display_, CurrentTime);
   XUngrabKeyboard(display_, CurrentTime);
@@ -263,6 +265,7 @@ void X11Backend::shutdown() {
     dropSegmentImage(segment);
     XShmDetach(display_, &segment.shm);
   }
+  if (fillGc_) XFreeGC(display_, fillGc_);
   if (blankCursor_) XFreeCursor(display_, blankCursor_);
   if (paletteMap_) XFreeColormap(display_, paletteMap_);
   XCloseDisplay(display_);

@@ -39,6 +39,8 @@ LPARAM KeystrokeLParam(unsigned keycode, bool altDown, bool wasDown, bool releas
 // for a move into a child or to the pointer's window.  A move made while a
 // grab is held (NotifyWhileGrabbed) counts.
 bool FocusLeftForElsewhere(int mode, int detail);
+// 0x00RRGGBB (or, from a 1-byte span, an index) as a pixel of this visual.
+unsigned long PixelFor(uint32_t rgb, int bytesPerPixel, const Visual* visual, int depth);
 // The value of XSCREENSAVER_WINDOW ("0x..." or decimal); 0 when it is not a number.
 Window ParseWindowVariable(const char* text);
 // The grey of an entry's brightness, 0x00GGGGGG: what a grey visual can show of it.
@@ -144,6 +146,7 @@ class X11Backend final : public Backend {
   void pollEvents(EventSink& sink) override;
 
   void present(NativeId window, int x, int y, const PixelSpan& span) override;
+  bool fill(NativeId window, const RECT& area, uint32_t value, int bytesPerPixel) override;
   void flush() override;
 
   POINT cursorPos() override;
@@ -236,6 +239,8 @@ class X11Backend final : public Backend {
   bool pixelsAreIndices_ = true;
   bool shmAvailable_ = true;
   PresentImage present_;
+  GC fillGc_ = nullptr;  // for fills (x11_fill.cpp), made for windows of this depth
+  int fillGcDepth_ = 0;
   std::map<const char*, PixelSegment> segments_;  // by their first byte
   bool keyDown_[256] = {};
   long lastBootOffsetMs_ = 0;

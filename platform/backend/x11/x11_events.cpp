@@ -96,13 +96,11 @@ void X11Backend::waitEvents(bool hasDeadline, DWORD deadline, EventSink& sink) {
     timeout = left;
   }
   if (anyGrabPending()) timeout = timeout < 0 ? kGrabRetryMs : std::min(timeout, kGrabRetryMs);
-  pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {TerminationFd(), POLLIN, 0}};
-  poll(fds, TerminationFd() >= 0 ? 2 : 1, timeout);
-  checkTermination();
+  short revents = PollOrEnd(ConnectionNumber(dpy), POLLIN, timeout);
   checkResume(sink);
   // Nothing can have come when the connection stayed quiet: XPending above
   // read all there was, so a timed-out wait costs no read of the socket.
-  if (fds[0].revents != 0) dispatchPending(sink);
+  if (revents != 0) dispatchPending(sink);
 }
 
 // Reports what has already arrived, without waiting.
@@ -272,13 +270,10 @@ void X11Backend::checkResume(EventSink& sink) {
   if (resumed && !(hack && hack->kind == WindowKind::Hack)) sink.resumed();
 }
 
-// SIGTERM: give the display back and end as the signal would have.
+// SIGTERM: end as the signal would have, asking the server nothing, since
+// it may not answer.
 void X11Backend::checkTermination() {
-  if (!TerminationRequested()) return;
-  shutdown();
-  signal(SIGTERM, SIG_DFL);
-  raise(SIGTERM);
-  _exit(128 + SIGTERM);
+  if (TerminationRequested()) EndAsTerminated();
 }
 
 }  // namespace platform::x11

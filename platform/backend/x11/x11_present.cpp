@@ -8,6 +8,7 @@
  * 8-bit display with a fixed colormap, palette indices become the pixels of
  * their nearest cells on the way, through a table made when the palette is.
  */
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -18,6 +19,7 @@
 #include <iterator>
 
 #include "platform/backend/x11/x11_backend.h"
+#include "platform/backend/x11/x11_signals.h"
 
 namespace platform::x11 {
 
@@ -38,8 +40,9 @@ unsigned long Channel(unsigned value, unsigned long mask) {
   return (scaled << shift) & mask;
 }
 
-// 0x00RRGGBB (or, from a 1-byte span, an index) as a pixel of this visual;
-// on a 32-bit visual the bits beside the colour masks are alpha, made opaque.
+}  // namespace
+
+// On a 32-bit visual the bits beside the colour masks are alpha, made opaque.
 unsigned long PixelFor(uint32_t rgb, int bytesPerPixel, const Visual* visual, int depth) {
   bool trueColor = visual->c_class == TrueColor || visual->c_class == DirectColor;
   if (!trueColor) return bytesPerPixel == 1 ? rgb : rgb & 0xFF;
@@ -49,6 +52,8 @@ unsigned long PixelFor(uint32_t rgb, int bytesPerPixel, const Visual* visual, in
   return alpha | Channel((rgb >> 16) & 0xFF, visual->red_mask) | Channel((rgb >> 8) & 0xFF, visual->green_mask) |
          Channel(rgb & 0xFF, visual->blue_mask);
 }
+
+namespace {
 
 // Whether the span's bytes are already the image's: on an 8-bit visual, only
 // where the pixels are the palette indices themselves.
@@ -85,11 +90,22 @@ bool AttachSegment(Display* display, XShmSegmentInfo& shm, size_t bytes) {
   return true;
 }
 
+Bool MatchesNothing(Display*, XEvent*, XPointer) { return False; }
+
+// Sends what is queued for the server and reads what it has sent, without
+// waiting for either: XEventsQueued reads nothing while events are queued,
+// whereas a search of the queue that finds nothing reads the connection.
+void ReadWithoutWaiting(Display* display) {
+  XEvent unused;
+  XCheckIfEvent(display, &unused, MatchesNothing, nullptr);
+}
+
 }  // namespace
 
 // Puts the span at (x, y) of the window's client area.  A span larger than
 // a tile goes in tiles, so that the image never grows with the screen.
 void X11Backend::present(NativeId id, int x, int y, const PixelSpan& span) {
+  checkTermination();  // long work too ends promptly on SIGTERM
   WindowRecord* rec = recordOf(id);
   if (!rec || rec->dead || !display_ || !span.pixels || span.width <= 0 || span.height <= 0) return;
   if (presentFromSegment(static_cast<Window>(id), *rec, x, y, span)) return;
@@ -112,9 +128,9 @@ void X11Backend::presentTile(Window window, const WindowRecord& rec, int x, int 
   auto width = static_cast<unsigned>(tile.width), height = static_cast<unsigned>(tile.height);
   if (present_.shared) {
     present_.putSerial = NextRequest(display_);
-    // No completion event: a full-screen erase makes thousands of these puts,
-    // and their events would pile up in Xlib's queue before the next wait.
-    XShmPutImage(display_, window, present_.gc, present_.image, 0, 0, x, y, width, height, False);
+    // The completion event is what the wait for this put reads (erases go
+    // to the server as fills, so puts stay few).
+    XShmPutImage(display_, window, present_.gc, present_.image, 0, 0, x, y, width, height, True);
     present_.putPending = true;
   } else {
     XPutImage(display_, window, present_.gc, present_.image, 0, 0, x, y, width, height);
@@ -134,13 +150,16 @@ void X11Backend::waitForPendingPut() {
   present_.putPending = false;
 }
 
-// A frame's put from a segment sends a completion event, read with the
+// Every shared put sends a completion event (or an error), read with the
 // frame's other events, so the answer is usually known already; otherwise
-// whatever has arrived is read, and only then is the server asked.
+// what arrives is read until it comes.  The wait is a poll() that SIGTERM
+// ends, so a server that stops answering cannot hold the process.
 void X11Backend::waitForRequest(unsigned long serial) {
-  if (LastKnownRequestProcessed(display_) >= serial) return;
-  XEventsQueued(display_, QueuedAfterReading);
-  if (LastKnownRequestProcessed(display_) < serial) XSync(display_, False);
+  while (LastKnownRequestProcessed(display_) < serial) {
+    ReadWithoutWaiting(display_);
+    if (LastKnownRequestProcessed(display_) >= serial) return;
+    PollOrEnd(ConnectionNumber(display_), POLLIN, -1);
+  }
 }
 
 bool X11Backend::ensureImage(Window window, const WindowRecord& rec, int width, int height) {
@@ -200,8 +219,8 @@ void X11Backend::releaseImage() {
   XImage* image = present_.image;
   if (!image) return;
   if (present_.shared) {
+    waitForPendingPut();  // after it the server reads the segment no more
     XShmDetach(display_, &present_.shm);
-    XSync(display_, False);
     shmdt(present_.shm.shmaddr);
     image->data = nullptr;
   }
@@ -256,15 +275,17 @@ void* X11Backend::allocatePixels(size_t bytes) {
   return shm.shmaddr;
 }
 
-// The server lets go of the segment (after any put from it) before it is unmapped.
+// Once the last put from the segment has run, the server reads it no more,
+// so it can be unmapped here while the server detaches its own mapping.
 void X11Backend::freePixels(void* pixels) {
   auto found = segments_.find(static_cast<const char*>(pixels));
   if (found == segments_.end()) return;
   PixelSegment& segment = found->second;
   dropSegmentImage(segment);
   if (display_) {
+    if (segment.putPending) waitForRequest(segment.putSerial);
     XShmDetach(display_, &segment.shm);
-    XSync(display_, False);
+    XFlush(display_);
   }
   shmdt(segment.shm.shmaddr);
   segments_.erase(found);
