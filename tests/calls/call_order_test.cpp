@@ -69,7 +69,8 @@ const std::vector<Row> kHostCreatePreview = {
 };
 
 const std::vector<Row> kSceneWindowDc = {
-    {"GetWindowsDirectoryA(_, 250)"},  // the settings file's folder; no file: the byte 0x01
+    {"GetWindowsDirectoryA(_, 250)"},  // the settings file's folder
+    {"ReadSmallFile(_, _, 1) -> 0"},   // no file: the byte 0x01
     {"GetDC(window) -> windowDc"},
 };
 

@@ -1,8 +1,8 @@
 /*
  * injected_failure_test.cpp: every failure branch of the set-up and of the
  * host, taken by making one platform call fail with its documented failure
- * value (traced.h), and the settings file refused by the system at open and
- * at write.  Each run must end as documented: the exit code, one beep where
+ * value (traced.h), and the settings file refused at open and at write, by
+ * the system and by the platform's calls.  Each run must end as documented: the exit code, one beep where
  * the palette cannot be realised, the fallbacks taken, frames still drawn,
  * and every GDI object given back.
  */
@@ -198,6 +198,26 @@ TEST_F(InjectedFailure, SettingsRefusedAtWrite) {
   int entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder_)) ++entries, (void)entry;
   EXPECT_EQ(entries, 1) << "a file was left beside the settings";
+}
+
+// The same two refusals made by the platform's own calls: a byte the user
+// had is then read as no byte at all, and a refused save keeps it.
+TEST_F(InjectedFailure, SettingsCallsRefused) {
+  { std::ofstream(settingsFile(), std::ios::binary).put(char(0xC0)); }
+  install();
+  sim_->keyDown(after(130), 'A');
+  calltrace::FailCall("ReadSmallFile");
+  EXPECT_EQ(run("/s"), 0);
+  EXPECT_EQ(CallsLike("CreateCompatibleBitmap(_, 326, 326)"), 1) << "the default byte: balls on";
+  EXPECT_GE(CallsLike("Polygon(_, _, 7)"), 3) << "the default byte: hexagonal hands";
+  EXPECT_EQ(CallsLike("SetThreadPriority(_, _)"), 0);
+
+  install();
+  calltrace::FailCall("ReplaceSmallFile");
+  PressOkAt(*sim_, after(100));
+  EXPECT_EQ(run("/c"), 1);
+  EXPECT_EQ(CallsLike("ReplaceSmallFile(_, _, 1) -> FALSE"), 1);
+  EXPECT_EQ(FileBytes(settingsFile()), std::vector<char>{char(0xC0)});
 }
 
 }  // namespace
