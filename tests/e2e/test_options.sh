@@ -2,7 +2,7 @@
 # Options after the switch, on a real display: -fps puts a figure at the
 # bottom left and the square still comes 25 times a second; -scale 2 shows a
 # 652-pixel square on the drift path; -no-balls overrides a byte with balls
-# on and leaves the settings file as it was.
+# on and leaves the settings file as it was; a preview into no window says so.
 source "$(dirname "$0")/lib.sh"
 
 [ "$("$XHELPER" frames 0 0 2>/dev/null)" = n/a ] && { echo "SKIP: xhelper has no DAMAGE"; exit 77; }
@@ -70,4 +70,10 @@ cmp -s "$XDG_CONFIG_HOME/Brovelin.ini" "$E2E_TMP/byte.before" || fail "the setti
 [ "$(stat -c %Y "$XDG_CONFIG_HOME/Brovelin.ini")" = "$(stat -c %Y "$E2E_TMP/byte.before")" ] ||
   fail "the settings file was written"
 [ "$(ls "$XDG_CONFIG_HOME")" = Brovelin.ini ] || fail "other files in the settings folder: $(ls "$XDG_CONFIG_HOME")"
+
+# A preview into a window that does not exist says so in one line.
+spawn nowindow "$BROVELIN" /p 123456789 -fps
+expect_exit "$LAST_PID" 255 "/p without a window"
+[ "$(cat "$E2E_TMP/nowindow.err")" = 'brovelin: /p: no window 123456789' ] ||
+  fail "/p without a window said \"$(cat "$E2E_TMP/nowindow.err")\""
 echo PASS
