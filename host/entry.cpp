@@ -24,7 +24,8 @@ HWND WindowNamed(DWORD number) {
 // is wrong with them is said on stderr and left out.
 void TakeOptions(const SwitchChoice& choice) {
   ParsedOptions parsed = ParseSaverOptions(choice.end);
-  for (const std::string& complaint : parsed.complaints) std::fprintf(stderr, "%s\n", complaint.c_str());
+  for (const std::string& complaint : parsed.complaints)
+    std::fprintf(stderr, "%s\n", complaint.c_str());
   sceneOptions = parsed.options;
 }
 
@@ -32,7 +33,8 @@ int RefusePreview(const SwitchChoice& choice) {
   if (choice.windowNumber == 0) {
     std::fprintf(stderr, "brovelin: /p takes the decimal id of the window to draw into\n");
   } else {
-    std::fprintf(stderr, "brovelin: /p: no window %lu\n", static_cast<unsigned long>(choice.windowNumber));
+    std::fprintf(stderr, "brovelin: /p: no window %lu\n",
+                 static_cast<unsigned long>(choice.windowNumber));
   }
   return kRefusedExitCode;
 }

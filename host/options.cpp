@@ -9,8 +9,6 @@
  * byte for this run only; a later option wins over an earlier one.  What is
  * unknown or lacks a good value is named in one line and left out.
  */
-#include <cstring>
-
 #include "host/saver_host.h"
 
 const char* const kUsageLine =
@@ -96,7 +94,8 @@ std::string TakeValue(const ValuedOption& option, const std::string& word, Words
 bool TakeFlag(const std::string& name, SceneOptions& options) {
   if (name == "balls") ForceSettingsBits(options, SETTINGS_NO_BALLS, 0);
   else if (name == "no-balls") ForceSettingsBits(options, SETTINGS_NO_BALLS, SETTINGS_NO_BALLS);
-  else if (name == "low-priority") ForceSettingsBits(options, SETTINGS_LOW_PRIORITY, SETTINGS_LOW_PRIORITY);
+  else if (name == "low-priority")
+    ForceSettingsBits(options, SETTINGS_LOW_PRIORITY, SETTINGS_LOW_PRIORITY);
   else if (name == "normal-priority") ForceSettingsBits(options, SETTINGS_LOW_PRIORITY, 0);
   else if (name == "fps") options.showFrameRate = true;
   else return false;

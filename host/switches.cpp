@@ -31,7 +31,8 @@ SwitchChoice ChoiceWithoutNumber(SaverMode mode, LPCSTR end, OwnerRule owner) {
 
 // Configure's optional owner comes only after a colon; "/c 123" has none.
 SwitchChoice ConfigureSwitch(LPCSTR afterLetter) {
-  if (*afterLetter == ':') return Choice(SaverMode::Configure, afterLetter + 1, OwnerRule::NumberOrForeground);
+  if (*afterLetter == ':')
+    return Choice(SaverMode::Configure, afterLetter + 1, OwnerRule::NumberOrForeground);
   return ChoiceWithoutNumber(SaverMode::Configure, afterLetter, OwnerRule::NumberOrForeground);
 }
 

@@ -43,11 +43,27 @@ void DrawFigure() {
   TextOutA(display.surface.dc, kMargin, 0, display.text, Length(display.text));
 }
 
+// The font in a DC of its own, sized for the widest figure.  Measuring every
+// character renders its glyph now, so that no frame does.
+void MakeTextDc(HDC windowDc, int scale) {
+  display.font = CreateFontA(-kTextPixels * scale, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH, kFace);
+  display.surface.dc = CreateCompatibleDC(windowDc);
+  display.initialFont = SelectObject(display.surface.dc, display.font);
+  SIZE all = {};
+  GetTextExtentPoint32A(display.surface.dc, kAllCharacters, Length(kAllCharacters), &all);
+  GetTextExtentPoint32A(display.surface.dc, kWidestText, Length(kWidestText), &display.size);
+  display.size.cx += 2 * kMargin;
+}
+
 }  // namespace
 
 int FrameRateTenths(int frames, DWORD elapsedMs) {
   if (elapsedMs == 0) return 0;
-  return static_cast<int>((static_cast<unsigned long long>(frames) * 10000 + elapsedMs / 2) / elapsedMs);
+  // Tenths per second are frames * 10 * 1000 per millisecond, rounded.
+  const unsigned long long perMs = static_cast<unsigned long long>(frames) * 10000;
+  return static_cast<int>((perMs + elapsedMs / 2) / elapsedMs);
 }
 
 int FormatFrameRate(int tenths, char* out) {
@@ -63,16 +79,7 @@ int FormatFrameRate(int tenths, char* out) {
 }
 
 void SetUpFrameRate(HDC windowDc, int scale) {
-  display.font = CreateFontA(-kTextPixels * scale, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH, kFace);
-  display.surface.dc = CreateCompatibleDC(windowDc);
-  display.initialFont = SelectObject(display.surface.dc, display.font);
-  // Measuring every character renders its glyph now, so that no frame does.
-  SIZE all = {};
-  GetTextExtentPoint32A(display.surface.dc, kAllCharacters, Length(kAllCharacters), &all);
-  GetTextExtentPoint32A(display.surface.dc, kWidestText, Length(kWidestText), &display.size);
-  display.size.cx += 2 * kMargin;
+  MakeTextDc(windowDc, scale);
   display.surface.bitmap = CreateCompatibleBitmap(windowDc, display.size.cx, display.size.cy);
   display.surface.initialBitmap = SelectObject(display.surface.dc, display.surface.bitmap);
   SetTextColor(display.surface.dc, kTextColour);
