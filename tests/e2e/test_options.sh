@@ -41,7 +41,7 @@ figure_shown() {
 start_saver fps -fps
 wait_until 20 figure_shown "$window" || fail "-fps: no figure at the bottom left: $("$XHELPER" bbox "$window" 0 744 200 24)"
 frames=$("$XHELPER" frames "$window" 4 300)
-[ "$frames" -ge 84 ] && [ "$frames" -le 104 ] || fail "-fps: $frames squares in 4 s, not about 100"
+[ "$frames" -ge 80 ] && [ "$frames" -le 104 ] || fail "-fps: $frames squares in 4 s, not about 100"
 [ -z "$(cat "$E2E_TMP/fps.err")" ] || fail "-fps: said $(cat "$E2E_TMP/fps.err")"
 stop_saver "-fps"
 

@@ -35,6 +35,7 @@ done
 rendered=$(man -l --warnings=w "$root/usr/share/man/man6/brovelin.6.gz" 2>"$E2E_TMP/man.err")
 [ -s "$E2E_TMP/man.err" ] && fail "man: $(cat "$E2E_TMP/man.err")"
 grep -q 'XSCREENSAVER_WINDOW' <<<"$rendered" || fail "the manual page lacks its environment"
+man -M "$root/usr/share/man" -w brovelin >/dev/null 2>&1 || fail "man finds no page named brovelin"
 
 # Under the daemon: the hack from the unpacked package, as nobody.
 start_xvfb 800x600x24
