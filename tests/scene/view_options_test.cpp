@@ -76,32 +76,39 @@ TEST(SquareZoom, FittingScaleShrinksUntilTheSquareFits) {
 }
 
 // Full screen at 1024 by 768, scale 2: the square is stretched to 652 and
-// lands where the drift path puts a 652 square, in one transfer.
+// lands where the drift path puts a 652 square, in one transfer; on a
+// palette display as on any other.
 TEST_F(SceneWindowTest, ScaleShowsTheSquareLargerOnTheDriftPath) {
-  sceneOptions.squareScale = 2;
-  Open(headless::Config());
-  ValidateRect(window, nullptr);
-  sceneState.driftPhases = DriftPhases();
-  const int presents = sim->presentCount(Id(window));
-  DrawClockFrame(window, FrameKind::TimerTick);
-  EXPECT_EQ(sim->presentCount(Id(window)), presents + 1);
-  const RECT r = sim->lastPresentRect(Id(window));
-  DriftPhases first;
-  StepDriftPhases(first);
-  const POINT at = DriftPosition(first, 1024, 768, 652);
-  EXPECT_EQ(r.left, at.x);
-  EXPECT_EQ(r.top, at.y);
-  EXPECT_EQ(r.right - r.left, 652);
-  EXPECT_EQ(r.bottom - r.top, 652);
-  // Each pixel of the square became a 2 by 2 block.
-  for (int y = 0; y < 326; y += 7)
-    for (int x = 0; x < 326; x += 5) {
-      const uint32_t square = SquarePixel(x, y);
-      for (int dy = 0; dy < 2; ++dy)
-        for (int dx = 0; dx < 2; ++dx)
-          ASSERT_EQ(sim->pixel(Id(window), at.x + 2 * x + dx, at.y + 2 * y + dy), square)
-              << x << "," << y;
-    }
+  for (int bits : {32, 8}) {
+    SCOPED_TRACE(bits);
+    sceneOptions.squareScale = 2;
+    headless::Config config;
+    config.bitsPerPixel = bits;
+    Open(config);
+    ValidateRect(window, nullptr);
+    sceneState.driftPhases = DriftPhases();
+    const int presents = sim->presentCount(Id(window));
+    DrawClockFrame(window, FrameKind::TimerTick);
+    EXPECT_EQ(sim->presentCount(Id(window)), presents + 1);
+    const RECT r = sim->lastPresentRect(Id(window));
+    DriftPhases first;
+    StepDriftPhases(first);
+    const POINT at = DriftPosition(first, 1024, 768, 652);
+    EXPECT_EQ(r.left, at.x);
+    EXPECT_EQ(r.top, at.y);
+    EXPECT_EQ(r.right - r.left, 652);
+    EXPECT_EQ(r.bottom - r.top, 652);
+    // Each pixel of the square became a 2 by 2 block.
+    for (int y = 0; y < 326; y += 7)
+      for (int x = 0; x < 326; x += 5) {
+        const uint32_t square = SquarePixel(x, y);
+        for (int dy = 0; dy < 2; ++dy)
+          for (int dx = 0; dx < 2; ++dx)
+            ASSERT_EQ(sim->pixel(Id(window), at.x + 2 * x + dx, at.y + 2 * y + dy), square)
+                << x << "," << y;
+      }
+    Close();
+  }
 }
 
 // The preview keeps its own scaling; a full screen too small for the
