@@ -2,6 +2,8 @@
  * entry.cpp: the process entry, platform family detection, the fault guard
  * and running the one mode the switch names.
  */
+#include <cstdio>
+
 #include "config/config_dialog.h"
 #include "host/saver_host.h"
 
@@ -18,16 +20,41 @@ HWND WindowNamed(DWORD number) {
   return (number != 0 && IsWindow(window)) ? window : nullptr;
 }
 
+// The options after the switch hold for the saver window of this run; what
+// is wrong with them is said on stderr and left out.
+void TakeOptions(const SwitchChoice& choice) {
+  ParsedOptions parsed = ParseSaverOptions(choice.end);
+  for (const std::string& complaint : parsed.complaints)
+    std::fprintf(stderr, "%s\n", complaint.c_str());
+  sceneOptions = parsed.options;
+}
+
+int RefusePreview(const SwitchChoice& choice) {
+  if (choice.windowNumber == 0) {
+    std::fprintf(stderr, "brovelin: /p takes the decimal id of the window to draw into\n");
+  } else {
+    std::fprintf(stderr, "brovelin: /p: no window %lu\n",
+                 static_cast<unsigned long>(choice.windowNumber));
+  }
+  return kRefusedExitCode;
+}
+
 int RunChoice(const SwitchChoice& choice) {
-  if (!choice.recognised) return kRefusedExitCode;
+  if (!choice.recognised) {
+    std::fprintf(stderr, "%s\n", kUsageLine);
+    return kRefusedExitCode;
+  }
   const HWND owner = ResolveOwner(choice);
   switch (choice.mode) {
     case SaverMode::Configure:
       return ShowConfigDialog(owner);
     case SaverMode::Run:
+      TakeOptions(choice);
       return RunSaverWindow(nullptr);
     case SaverMode::Preview:
-      return owner ? RunSaverWindow(owner) : kRefusedExitCode;
+      if (!owner) return RefusePreview(choice);
+      TakeOptions(choice);
+      return RunSaverWindow(owner);
     case SaverMode::ChangePassword:
       ChangeSaverPassword(owner);
       return 0;

@@ -6,7 +6,11 @@
  */
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "host/host_state.h"
+#include "scene/scene_options.h"
 
 /* ---- Start-up and mode selection ---------------------------------------- */
 
@@ -23,6 +27,7 @@ struct SwitchChoice {
   SaverMode mode = SaverMode::Configure;
   DWORD windowNumber = 0;
   OwnerRule owner = OwnerRule::None;
+  LPCSTR end = nullptr;  // where the switch's reading stopped; options follow its word
 };
 
 constexpr int kRefusedExitCode = -1;
@@ -32,6 +37,12 @@ constexpr int kFaultExitCode = -1;
 // quit code exists.
 constexpr int kNoWindowExitCode = -1;
 
+// Bytes 0x01..0x20: what separates the words of the argument text.
+inline bool IsBlankByte(char c) {
+  const unsigned char byte = static_cast<unsigned char>(c);
+  return byte >= 0x01 && byte <= 0x20;
+}
+
 // The saver's own path at the start of the command line, stepped over.
 LPCSTR SkipSaverPath(LPCSTR commandLine);
 // Every byte 0x01..0x20 stepped over.
@@ -40,6 +51,17 @@ LPCSTR SkipBlanks(LPCSTR text);
 SwitchChoice DecodeSwitch(LPCSTR text, bool isWin9xFamily);
 // Decimal digits at text read as a window number, wrapping modulo 2^32.
 DWORD ParseWindowHandle(LPCSTR text);
+
+// Options that follow the switch's word ("-fps", "-scale 2", ...): what they
+// ask of the saver window, and one line for each that is unknown or lacks a
+// good value; those are left out.
+struct ParsedOptions {
+  SceneOptions options;
+  std::vector<std::string> complaints;
+};
+ParsedOptions ParseSaverOptions(LPCSTR afterSwitch);
+// One line naming every switch and option, for a refused switch.
+extern const char* const kUsageLine;
 
 // Stores the instance, detects the family and runs the switch's mode.
 int SaverMain(HINSTANCE instance, LPSTR argumentText);

@@ -6,11 +6,6 @@
 
 namespace {
 
-bool IsBlank(char c) {
-  const unsigned char byte = static_cast<unsigned char>(c);
-  return byte >= 0x01 && byte <= 0x20;
-}
-
 bool IsSwitchPrefix(char c) { return c == ' ' || c == '-' || c == '/'; }
 
 LPCSTR SkipSpaces(LPCSTR p) {
@@ -20,14 +15,25 @@ LPCSTR SkipSpaces(LPCSTR p) {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-SwitchChoice Choice(SaverMode mode, DWORD number, OwnerRule owner) {
-  return SwitchChoice{true, mode, number, owner};
+LPCSTR SkipDigits(LPCSTR p) {
+  while (*p >= '0' && *p <= '9') ++p;
+  return p;
+}
+
+// The text from numberAt read as a window number; end is where reading stopped.
+SwitchChoice Choice(SaverMode mode, LPCSTR numberAt, OwnerRule owner) {
+  return SwitchChoice{true, mode, ParseWindowHandle(numberAt), owner, SkipDigits(numberAt)};
+}
+
+SwitchChoice ChoiceWithoutNumber(SaverMode mode, LPCSTR end, OwnerRule owner) {
+  return SwitchChoice{true, mode, 0, owner, end};
 }
 
 // Configure's optional owner comes only after a colon; "/c 123" has none.
 SwitchChoice ConfigureSwitch(LPCSTR afterLetter) {
-  const DWORD number = (*afterLetter == ':') ? ParseWindowHandle(afterLetter + 1) : 0;
-  return Choice(SaverMode::Configure, number, OwnerRule::NumberOrForeground);
+  if (*afterLetter == ':')
+    return Choice(SaverMode::Configure, afterLetter + 1, OwnerRule::NumberOrForeground);
+  return ChoiceWithoutNumber(SaverMode::Configure, afterLetter, OwnerRule::NumberOrForeground);
 }
 
 }  // namespace
@@ -46,7 +52,7 @@ LPCSTR SkipSaverPath(LPCSTR p) {
 }
 
 LPCSTR SkipBlanks(LPCSTR p) {
-  while (IsBlank(*p)) p = CharNextA(p);
+  while (IsBlankByte(*p)) p = CharNextA(p);
   return p;
 }
 
@@ -62,19 +68,17 @@ SwitchChoice DecodeSwitch(LPCSTR p, bool isWin9xFamily) {
   const signed char deciding = static_cast<signed char>(*p);
   switch (LowerAscii(deciding)) {
     case '\0':
-      return Choice(SaverMode::Configure, 0, OwnerRule::None);
+      return ChoiceWithoutNumber(SaverMode::Configure, p, OwnerRule::None);
     case 's':
-      return Choice(SaverMode::Run, 0, OwnerRule::None);
+      return ChoiceWithoutNumber(SaverMode::Run, p + 1, OwnerRule::None);
     case 'p':
     case 'l':
-      return Choice(SaverMode::Preview, ParseWindowHandle(SkipSpaces(p + 1)),
-                    OwnerRule::NumberOnly);
+      return Choice(SaverMode::Preview, SkipSpaces(p + 1), OwnerRule::NumberOnly);
     case 'c':
       return ConfigureSwitch(p + 1);
     case 'a':
       if (!isWin9xFamily) return SwitchChoice{};
-      return Choice(SaverMode::ChangePassword, ParseWindowHandle(SkipSpaces(p + 1)),
-                    OwnerRule::NumberOrForeground);
+      return Choice(SaverMode::ChangePassword, SkipSpaces(p + 1), OwnerRule::NumberOrForeground);
     default:
       return SwitchChoice{};
   }

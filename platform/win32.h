@@ -488,6 +488,12 @@ typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 
 #define PS_SOLID 0
 #define PS_NULL 5
+#define FW_NORMAL 400
+#define DEFAULT_CHARSET 1
+#define OUT_DEFAULT_PRECIS 0
+#define CLIP_DEFAULT_PRECIS 0
+#define DEFAULT_QUALITY 0
+#define DEFAULT_PITCH 0
 #define TRANSPARENT 1
 #define OPAQUE 2
 #define BLACKONWHITE 1
@@ -687,6 +693,17 @@ COLORREF SetBkColor(HDC dc, COLORREF color);
 COLORREF SetTextColor(HDC dc, COLORREF color);
 int SetBkMode(HDC dc, int mode);
 int GetClipBox(HDC dc, LPRECT rect);
+
+// A font of the face and character height (negative: the em in pixels,
+// positive: the cell); the other fields are accepted and ignored.  Fonts are
+// shared and live for the process, so DeleteObject of one frees nothing.
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight,
+                  DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
+                  DWORD outPrecision, DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily,
+                  LPCSTR faceName);
+// One line of text with its cell's top-left corner at (x, y), in the DC's font and colours.
+BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
+BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size);
 
 HPALETTE CreatePalette(const LOGPALETTE* palette);
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);  // the previous palette

@@ -6,9 +6,12 @@
 
 #include "scene/balls.h"
 #include "scene/drift.h"
+#include "scene/frame_rate.h"
 #include "scene/hands.h"
 #include "scene/scene_images.h"
+#include "scene/scene_options.h"
 #include "scene/scene_state.h"
+#include "scene/square_zoom.h"
 
 namespace {
 
@@ -84,10 +87,12 @@ void TransferSquare() {
   HDC window = sceneState.windowSurface;
   const int size = SquareSize();
   if (IsFullScreenClient(sceneState.clientWidth)) {
+    int shown = size;
+    HDC from = ShownSquare(size, &shown);
     StepDriftPhases(sceneState.driftPhases);
     const POINT at = DriftPosition(sceneState.driftPhases, sceneState.clientWidth,
-                                   sceneState.clientHeight, size);
-    BitBlt(window, at.x, at.y, size, size, sceneState.squareSurface.dc, 0, 0, SRCCOPY);
+                                   sceneState.clientHeight, shown);
+    BitBlt(window, at.x, at.y, shown, shown, from, 0, 0, SRCCOPY);
     GetPixel(window, 0, 0);  // the value is not wanted; the read flushes the transfer
   } else {
     const RECT to = PreviewPlacement(sceneState.clientWidth, sceneState.clientHeight);
@@ -122,6 +127,8 @@ void DrawClockFrame(HWND window, FrameKind kind) {
     GetLocalTime(&time);
     ComposeSquare(time);
     TransferSquare();
+    if (sceneOptions.showFrameRate)
+      ShowFrameRate(sceneState.windowSurface, sceneState.lastFrameTick, sceneState.clientHeight);
   }
   if (painting) {
     EndPaint(window, &paint);

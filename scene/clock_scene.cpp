@@ -11,10 +11,13 @@
 #include "scene/balls.h"
 #include "scene/clock_frame.h"
 #include "scene/dib.h"
+#include "scene/frame_rate.h"
 #include "scene/hands.h"
 #include "scene/scene_images.h"
+#include "scene/scene_options.h"
 #include "scene/scene_state.h"
 #include "scene/settings.h"
+#include "scene/square_zoom.h"
 
 namespace {
 
@@ -112,6 +115,8 @@ void SetUpScene(HWND window) {
   if (IsFullScreenClient(sceneState.clientWidth)) ShowCursor(FALSE);
 
   MakePensAndBrushes();
+  SetUpSquareZoom(sceneState.windowSurface, sceneOptions.squareScale);
+  if (sceneOptions.showFrameRate) SetUpFrameRate(sceneState.windowSurface, SquareZoomFactor());
   ReleaseDC(window, sceneState.windowSurface);
   StartFrameClock(window);
   InitialRingAngles(sceneState.ringAngles, GetTickCount());
@@ -145,6 +150,8 @@ void TearDownScene(HWND window) {
                                     sceneState.minuteBrush, sceneState.minutePen,
                                     sceneState.secondBrush, sceneState.secondPen};
   for (HGDIOBJ object : pensAndBrushes) DeleteIfMade(object);
+  TearDownSquareZoom();
+  TearDownFrameRate();
 
   ReleaseDC(window, sceneState.windowSurface);
   if (sceneState.frameTimerId != 0) KillTimer(window, sceneState.frameTimerId);

@@ -12,6 +12,7 @@
 
 #include <cstring>
 
+#include "scene/scene_options.h"
 #include "scene/scene_state.h"
 
 std::string SettingsFilePath() {
@@ -40,10 +41,11 @@ void SaveClockSettings(ClockSettings settings) {
 
 // Comparison and subtraction, in this order: bit 7 lowers the priority,
 // bit 6 switches the balls off, and the hands are hexagonal only when what
-// remains is exactly 0x01.
+// remains is exactly 0x01.  Options on the command line force bits of the
+// byte read, for this run only.
 void ApplySceneSettings() {
   sceneState.ballsEnabled = 1;
-  unsigned value = LoadClockSettings();
+  unsigned value = WithOverrides(LoadClockSettings(), sceneOptions);
   if (value >= SETTINGS_LOW_PRIORITY) {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST);
     value -= SETTINGS_LOW_PRIORITY;

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/gdi/raster.h"
+#include "platform/gdi/text.h"
 #include "platform/internal.h"
 
 namespace platform::gdi {
@@ -162,8 +163,15 @@ HPEN CreatePen(int style, int width, COLORREF color) {
 }
 
 // The object of the same kind that was selected before, or null on failure.
+// A font handle names one of the text side's shared fonts.
 HGDIOBJ SelectObject(HDC dcHandle, HGDIOBJ handle) {
   Dc* dc = DcFrom(dcHandle);
+  if (platform::Font* font = platform::FontFromHandle(static_cast<HFONT>(handle))) {
+    if (!dc) return nullptr;
+    HGDIOBJ previous = platform::FontHandle(platform::DcFont(dcHandle));
+    dc->font = font;
+    return previous;
+  }
   Object* object = Find(handle);
   if (!dc || !object || !SelectableInto(*dc, *object)) return nullptr;
   return SwapIn(*dc, object);
@@ -171,6 +179,7 @@ HGDIOBJ SelectObject(HDC dcHandle, HGDIOBJ handle) {
 
 // Fails for stock objects, DCs and objects still selected (palettes excepted).
 BOOL DeleteObject(HGDIOBJ handle) {
+  if (platform::FontFromHandle(static_cast<HFONT>(handle))) return TRUE;  // shared, never freed
   Object* object = Find(handle);
   if (!object || object->stock || object->kind == ObjectKind::Dc) return FALSE;
   if (object->kind == ObjectKind::Palette) DropPaletteEverywhere(static_cast<Palette*>(object));

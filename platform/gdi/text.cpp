@@ -14,6 +14,8 @@ namespace platform {
 namespace {
 
 constexpr UINT kNoClip = 0x0100;  // DT_NOCLIP
+// A clip that lets the DC's own clipping decide.
+constexpr RECT kEverywhere = {-0x40000000, -0x40000000, 0x40000000, 0x40000000};
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -138,8 +140,34 @@ int DrawTextA(HDC handle, LPCSTR text, int length, LPRECT rect, UINT format) {
     else if (format & DT_BOTTOM) top = rect->bottom - height;
   }
   RECT clip = *rect;
-  if (format & kNoClip) clip = RECT{-0x40000000, -0x40000000, 0x40000000, 0x40000000};
+  if (format & kNoClip) clip = kEverywhere;
   DrawTextLine(handle, font, text, length, x, top + FontAscent(font), clip, prefix);
   return (format & (DT_VCENTER | DT_BOTTOM)) && (format & DT_SINGLELINE) ? top + height - rect->top
                                                                            : height;
+}
+
+// At 96 dpi a point is 4/3 pixel; the height's sign only says em or cell.
+HFONT CreateFontA(int height, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
+                  DWORD, LPCSTR faceName) {
+  const int pixels = height < 0 ? -height : height;
+  const int points = pixels == 0 ? 8 : std::max(1, (pixels * 3 + 2) / 4);
+  return FontHandle(OpenFont(faceName && *faceName ? faceName : "Sans", points));
+}
+
+// Top-left alignment: the baseline sits the font's ascent below y.
+BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
+  if (!gdi::DcFrom(handle) || length < 0) return FALSE;
+  Font* font = DcFont(handle);
+  if (!font) return FALSE;
+  DrawTextLine(handle, font, text, length, x, y + FontAscent(font), kEverywhere);
+  return TRUE;
+}
+
+// The width of the characters and the font's line height.
+BOOL GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, SIZE* size) {
+  if (!gdi::DcFrom(handle) || !size || length < 0) return FALSE;
+  Font* font = DcFont(handle);
+  if (!font) return FALSE;
+  *size = SIZE{TextWidth(font, text, length), FontHeight(font)};
+  return TRUE;
 }

@@ -12,6 +12,7 @@
 
 #include "platform/gdi/font.h"
 #include "platform/gdi/text.h"
+#include "platform/internal.h"
 #include "surface_fixture.h"
 
 namespace {
@@ -245,6 +246,64 @@ TEST_F(DrawTextTest, CzechTextDrawsItsAccents) {
     return 99;
   };
   EXPECT_LT(topInk(20, 40), topInk(0, 20));
+}
+
+}  // namespace
+
+namespace {
+
+using TextOutTest = SurfaceTest;
+
+// CreateFontA's negative height is the em in pixels; the font is shared, so
+// deleting it frees nothing and leaves no object behind.
+TEST_F(TextOutTest, CreateFontGivesTheFaceAtTheEmAskedFor) {
+  HDC dc = Surface(10, 10);
+  const int before = platform::LiveGdiObjectCount();
+  HFONT small = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "DejaVu Sans Mono");
+  HFONT large = CreateFontA(-24, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "DejaVu Sans Mono");
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(large, nullptr);
+  EXPECT_STREQ(platform::FontFaceName(platform::FontFromHandle(small)), "DejaVu Sans Mono");
+  SIZE a = {}, b = {};
+  HGDIOBJ previous = SelectObject(dc, small);
+  EXPECT_EQ(previous, platform::FontHandle(platform::DefaultDialogFont()));
+  EXPECT_TRUE(GetTextExtentPoint32A(dc, "0123456789", 10, &a));
+  EXPECT_EQ(SelectObject(dc, large), small);
+  EXPECT_TRUE(GetTextExtentPoint32A(dc, "0123456789", 10, &b));
+  EXPECT_EQ(a.cx, 10 * platform::GlyphOf(platform::FontFromHandle(small), '0').advance) << "monospaced";
+  EXPECT_GT(b.cx, a.cx * 3 / 2);
+  EXPECT_GT(b.cy, a.cy * 3 / 2);
+  SelectObject(dc, previous);
+  EXPECT_TRUE(DeleteObject(small));
+  EXPECT_TRUE(DeleteObject(large));
+  EXPECT_EQ(platform::LiveGdiObjectCount(), before);
+}
+
+// TextOutA puts the text cell's top-left corner at (x, y): ink only inside
+// the extent, the background colour filling the cell in OPAQUE mode.
+TEST_F(TextOutTest, DrawsTheCellFromItsTopLeftCorner) {
+  HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "DejaVu Sans Mono");
+  HDC dc = Surface(120, 40);
+  SelectObject(dc, font);
+  SetTextColor(dc, RGB(255, 255, 255));
+  SetBkColor(dc, RGB(0, 0, 0));
+  SIZE extent = {};
+  GetTextExtentPoint32A(dc, "FPS: 25.0", 9, &extent);
+  EXPECT_TRUE(TextOutA(dc, 7, 5, "FPS: 25.0", 9));
+  const RECT cell = BoundsOf([](COLORREF c) { return c != kSentinel; });
+  EXPECT_EQ(cell.left, 7);
+  EXPECT_EQ(cell.top, 5);
+  EXPECT_EQ(cell.right, 7 + extent.cx);
+  EXPECT_EQ(cell.bottom, 5 + extent.cy);
+  const RECT ink = BoundsOf([](COLORREF c) { return c != kSentinel && c != RGB(0, 0, 0); });
+  EXPECT_GE(ink.left, cell.left);
+  EXPECT_LE(ink.right, cell.right);
+  EXPECT_GT(ink.bottom - ink.top, extent.cy / 2) << "capitals and digits reach most of the cell";
+  EXPECT_FALSE(TextOutA(nullptr, 0, 0, "x", 1));
+  EXPECT_FALSE(TextOutA(dc, 0, 0, "x", -1));
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ class HostScenario {
   }
   static void Forget() {
     ResetHostState();
+    sceneOptions = SceneOptions();
     platform::UnregisterAllModules();
     platform::ClearRegistry();
   }

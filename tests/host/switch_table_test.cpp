@@ -79,6 +79,11 @@ const Row kRows[] = {
     {"byte 0x80", "/\x80", false, false, M::Configure, 0, O::None, kRefused},
     {"UTF-8 letter", "/\xc5\xa1", false, false, M::Configure, 0, O::None, kRefused},
     {"byte 0xFF", "\xff", true, false, M::Configure, 0, O::None, kRefused},
+    // Options follow the switch and change none of the above; before it, an
+    // option is an unknown switch.
+    {"/s with options", "/s -fps -scale 2", false, true, M::Run, 0, O::None, 0},
+    {"/p W with options", "/p {W} -no-balls -bogus", false, true, M::Preview, kW, O::NumberOnly, 0},
+    {"option before the switch", "-fps -s", false, false, M::Configure, 0, O::None, kRefused},
 };
 
 std::string WithWindow(const char* text, DWORD window) {

@@ -18,6 +18,8 @@
 #include <string>
 #include <thread>
 
+#include "host/saver_host.h"
+#include "scene/scene_options.h"
 #include "scene/scene_state.h"
 #include "scene/settings.h"
 #include "settings_folder.h"
@@ -249,6 +251,48 @@ TEST_F(SettingsFolder, DialogAndSceneRead0x03Differently) {
   EXPECT_TRUE(read & SETTINGS_HEXAGONAL_HANDS);
   ApplySceneSettings();
   EXPECT_EQ(sceneState.hexagonalHands, 0);
+  sceneState = SceneState{};
+}
+
+// Options on the command line decide over the file's byte for one run, by
+// the same decoding, and leave the file as it was.
+TEST_F(SettingsFolder, OptionsOverrideTheByteAndLeaveTheFileAlone) {
+  const struct {
+    std::optional<uint8_t> byte;
+    const char* text;
+    bool lowered;
+    BYTE ballsEnabled, hexagonalHands;
+  } cases[] = {
+      {0x01, "/s -no-balls", false, 0, 1},
+      {0x41, "/s -balls", false, 1, 1},
+      {0x81, "/s -normal-priority", false, 1, 1},
+      {0x01, "/s -low-priority", true, 1, 1},
+      {0x01, "/s -hands quadrilateral", false, 1, 0},
+      {0x03, "/s -hands hexagonal", false, 1, 1},  // bits 1-5 go with the shape
+      {0xC0, "/s -hands hexagonal -balls -normal-priority", false, 1, 1},
+      {std::nullopt, "/s -no-balls -hands quadrilateral", false, 0, 0},
+      {0xC1, "/s -fps -scale 2", true, 0, 1},  // neither touches the byte
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::filesystem::remove(File());
+    if (c.byte) Write({*c.byte});
+    sceneOptions = ParseSaverOptions(DecodeSwitch(c.text, false).end).options;
+    int before = 0, after = 0;
+    OnFreshThread([&] {
+      before = ThreadNice();
+      ApplySceneSettings();
+      after = ThreadNice();
+    });
+    EXPECT_EQ(sceneState.ballsEnabled, c.ballsEnabled);
+    EXPECT_EQ(sceneState.hexagonalHands, c.hexagonalHands);
+    EXPECT_EQ(after, c.lowered ? LoweredNice(before) : before);
+    EXPECT_EQ(Exists(), c.byte.has_value());
+    if (c.byte) {
+      EXPECT_EQ(Read(), Bytes{*c.byte});
+    }
+  }
+  sceneOptions = SceneOptions{};
   sceneState = SceneState{};
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "scene/clock_frame.h"
+#include "scene/frame_rate.h"
+#include "scene/scene_options.h"
 #include "scene/scene_state.h"
 #include "scene_fixture.h"
 #include "tests/common/allocation_counter.h"
@@ -36,6 +38,25 @@ TEST_F(SceneWindowTest, FramesAfterTheFirstAllocateNothing) {
     EXPECT_EQ(allocations, 0) << c.why;
     Close();
   }
+}
+
+// The frame that shows a new figure allocates nothing either, and neither
+// does the stretch.
+TEST_F(SceneWindowTest, FramesWithTheOptionsAllocateNothing) {
+  sceneOptions.showFrameRate = true;
+  sceneOptions.squareScale = 2;
+  Open(headless::Config());
+  DrawClockFrame(window, FrameKind::TimerTick);
+  DrawClockFrame(window, FrameKind::PaintRequest);
+  allocations = 0;
+  counting = true;
+  for (int frame = 0; frame < 100; ++frame) {
+    sim->advance(40);
+    DrawClockFrame(window, FrameKind::TimerTick);
+  }
+  counting = false;
+  EXPECT_EQ(allocations, 0);
+  EXPECT_STREQ(FrameRateText(), "FPS: 25.0");
 }
 
 }  // namespace

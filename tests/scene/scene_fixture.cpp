@@ -13,6 +13,7 @@
 #include "host/host_state.h"
 #include "host/saver_host.h"
 #include "scene/clock_scene.h"
+#include "scene/scene_options.h"
 #include "scene/scene_state.h"
 
 namespace {
@@ -30,6 +31,7 @@ void SceneWindowTest::SetUp() {
 
 void SceneWindowTest::TearDown() {
   if (window && IsWindow(window)) Close();
+  sceneOptions = SceneOptions();
   std::remove((configHome + "/Brovelin.ini").c_str());
   rmdir(configHome.c_str());
 }

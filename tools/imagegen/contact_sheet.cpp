@@ -4,8 +4,6 @@
  * the face at 1:1 laid over a ball-lit square the way a frame composes it,
  * the ball sheet, the logo strip and both icons (transparency as a chequer).
  */
-#include <png.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -67,27 +65,6 @@ Picture Composed(const Picture& face, const Picture& mask, const Picture& balls)
   return out;
 }
 
-bool WritePng(const std::string& path, const Sheet& sheet) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, sheet.width, sheet.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < sheet.height; ++y)
-    png_write_row(png, reinterpret_cast<png_const_bytep>(&sheet.rgb[static_cast<size_t>(y) * sheet.width]));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
-}
-
 }  // namespace
 
 bool WriteContactSheet(const std::string& dir, const std::string& pngPath) {
@@ -120,7 +97,8 @@ bool WriteContactSheet(const std::string& dir, const std::string& pngPath) {
   Place(sheet, icons[1], 2 * kGap + 256, y, 8);
   Place(sheet, icons[0], 3 * kGap + 384, y, 1);
   Place(sheet, icons[1], 4 * kGap + 416, y, 1);
-  return WritePng(pngPath, sheet);
+  return WritePng(pngPath, sheet.width, sheet.height, 3,
+                  reinterpret_cast<const uint8_t*>(sheet.rgb.data()));
 }
 
 }  // namespace imagegen

@@ -1,7 +1,8 @@
 /*
  * imagegen.cpp: brovelin_imagegen draws the saver's images afresh and writes
  * them into the resources folder: the clock face and its mask, the ball
- * sprites, the dialog's logo strip and the module icon.  The build does not
+ * sprites, the dialog's logo strip and the module icon (as .ico for the
+ * module, as PNG at 16, 32 and 48 pixels for the desktop).  The build does not
  * run it; its output is committed.  With a second argument it also writes a
  * contact sheet (PNG) of what it wrote.
  *
@@ -276,6 +277,27 @@ int CountBlack(const IndexImage& mask) {
   return static_cast<int>(std::count(mask.index.begin(), mask.index.end(), 0));
 }
 
+// The icon as the desktop wants it: RGBA, transparent outside the disc.
+bool WriteIconPng(const std::string& path, const IconImage& icon) {
+  const std::vector<Rgb> palette = StandardPalette();
+  const int size = icon.colour.width;
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const Rgb c = palette[icon.colour.at(x, y)];
+      const bool clear = icon.transparent[static_cast<size_t>(y) * size + x];
+      rgba.insert(rgba.end(), {clear ? uint8_t(0) : c.r, clear ? uint8_t(0) : c.g,
+                               clear ? uint8_t(0) : c.b, clear ? uint8_t(0) : uint8_t(255)});
+    }
+  return WritePng(path, size, size, 4, rgba.data());
+}
+
+bool WriteIconPngs(const std::string& dir) {
+  for (int size : {16, 32, 48})
+    if (!WriteIconPng(dir + "/brovelin-" + std::to_string(size) + ".png", DrawIcon(size))) return false;
+  return true;
+}
+
 bool WriteAll(const std::string& dir) {
   Face face = DrawFace();
   std::vector<Rgb> maskPalette = {{0, 0, 0}, {255, 255, 255}};
@@ -283,7 +305,8 @@ bool WriteAll(const std::string& dir) {
             WriteFile(dir + "/face_mask.bmp", BmpFile(kMaskLayout, maskPalette, face.mask)) &&
             WriteFile(dir + "/balls.bmp", BmpFile(kBallsLayout, BallPalette(), DrawBalls())) &&
             WriteFile(dir + "/logo_strip.bmp", BmpFile(kStripLayout, StripPalette(), DrawStrip())) &&
-            WriteFile(dir + "/brovelin.ico", IcoFile({DrawIcon(32), DrawIcon(16)}, StandardPalette()));
+            WriteFile(dir + "/brovelin.ico", IcoFile({DrawIcon(32), DrawIcon(16)}, StandardPalette())) &&
+            WriteIconPngs(dir);
   if (ok) std::printf("imagegen: wrote %s (mask: %d opaque pixels)\n", dir.c_str(), CountBlack(face.mask));
   return ok;
 }

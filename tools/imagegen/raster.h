@@ -74,6 +74,8 @@ bool ReadBmp(const std::string& path, Picture& out);
 bool ReadIco(const std::string& path, std::vector<Picture>& out);
 
 bool WriteFile(const std::string& path, const Bytes& bytes);
+// An 8-bit PNG of rows of channels bytes per pixel: 3 (RGB) or 4 (RGBA).
+bool WritePng(const std::string& path, int width, int height, int channels, const uint8_t* pixels);
 bool WriteContactSheet(const std::string& resourceDir, const std::string& pngPath);
 
 }  // namespace imagegen

@@ -12,8 +12,8 @@
  *                                 is; prints its id, lives until SIGTERM
  *   xhelper destroy ID            destroy window ID (any client's)
  *   xhelper find CLASS TITLE      "id x y w h override mapped" per match
- *   xhelper bbox ID               bounding box of the not-black pixels of window ID
- *                                 (0 = the root): "x0 y0 x1 y1 count"
+ *   xhelper bbox ID [X Y W H]     bounding box of the not-black pixels of window ID
+ *                                 (0 = the root), or of that region of it: "x0 y0 x1 y1 count"
  *   xhelper pixel ID X Y          RRGGBB at (X, Y) of window ID
  *   xhelper rawpixel ID X Y       the pixel value itself, in hex
  *   xhelper colors ID BMP         distinct colours in window ID, and how many of them
@@ -26,7 +26,10 @@
  *   xhelper masks ID              the event masks all clients selected on ID (hex)
  *   xhelper close ID              asks window ID to close, as a window manager does
  *   xhelper cursor                how many pixels of the current cursor image are not transparent
- *   xhelper frames ID SECONDS     how many puts window ID received in that time (DAMAGE)
+ *   xhelper frames ID SECONDS [MINWIDTH]
+ *                                 how many puts window ID received in that time (DAMAGE),
+ *                                 counting only those at least MINWIDTH pixels wide
+ *   xhelper put ID [MINWIDTH]     "x y w h" of the next put (DAMAGE) window ID receives
  *   xhelper wm                    a stand-in window manager: prints "wm" when it runs, then
  *                                 "active ID" for each _NET_ACTIVE_WINDOW request; until SIGTERM
  *   xhelper hold                  grabs the keyboard and the pointer, prints "held", lives until SIGTERM
@@ -176,12 +179,13 @@ void Find(Window from, const char* className, const char* title) {
   if (children) XFree(children);
 }
 
-int BoundingBox(Window window) {
+// Within the region [left, right) x [top, bottom) of the window only.
+int BoundingBox(Window window, int left = 0, int top = 0, int right = 1 << 30, int bottom = 1 << 30) {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels = ReadWindow(window, &width, &height);
   int x0 = width, y0 = height, x1 = -1, y1 = -1, count = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
+  for (int y = std::max(top, 0); y < std::min(height, bottom); ++y)
+    for (int x = std::max(left, 0); x < std::min(width, right); ++x)
       if (pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 0) {
         x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
         ++count;
@@ -269,7 +273,7 @@ int VisibleCursorPixels() {
 
 // Each put reaches the damage object as a run of rectangles; the last of a
 // run has more == False.
-int CountFrames(Window window, int seconds) {
+int CountFrames(Window window, int seconds, int minWidth) {
   int eventBase = 0, errorBase = 0;
   if (!XDamageQueryExtension(gDisplay, &eventBase, &errorBase)) return 1;
   Damage damage = XDamageCreate(gDisplay, window, XDamageReportRawRectangles);
@@ -284,7 +288,9 @@ int CountFrames(Window window, int seconds) {
     while (XPending(gDisplay)) {
       XEvent event;
       XNextEvent(gDisplay, &event);
-      if (event.type == eventBase + XDamageNotify && !reinterpret_cast<XDamageNotifyEvent*>(&event)->more) ++frames;
+      if (event.type != eventBase + XDamageNotify) continue;
+      const auto* notify = reinterpret_cast<XDamageNotifyEvent*>(&event);
+      if (!notify->more && notify->area.width >= minWidth) ++frames;
     }
     usleep(5000);
   }
@@ -292,12 +298,43 @@ int CountFrames(Window window, int seconds) {
   printf("%ld\n", frames);
   return 0;
 }
+
+// The rectangle of the next put of at least minWidth pixels that window ID
+// receives within 5 s: "x y w h".  A new damage object first reports the
+// whole window, which is no put and is passed over.
+int NextPut(Window window, int minWidth) {
+  int eventBase = 0, errorBase = 0;
+  if (!XDamageQueryExtension(gDisplay, &eventBase, &errorBase)) return 1;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(gDisplay, window, &attributes)) return 1;
+  Damage damage = XDamageCreate(gDisplay, window, XDamageReportRawRectangles);
+  XSync(gDisplay, False);
+  for (int waited = 0; waited < 1000; ++waited) {
+    while (XPending(gDisplay)) {
+      XEvent event;
+      XNextEvent(gDisplay, &event);
+      if (event.type != eventBase + XDamageNotify) continue;
+      const XRectangle& area = reinterpret_cast<XDamageNotifyEvent*>(&event)->area;
+      if (area.width < minWidth || (area.width == attributes.width && area.height == attributes.height)) continue;
+      printf("%d %d %d %d\n", area.x, area.y, area.width, area.height);
+      XDamageDestroy(gDisplay, damage);
+      return 0;
+    }
+    usleep(5000);
+  }
+  XDamageDestroy(gDisplay, damage);
+  return 1;
+}
 #else
+int NextPut(Window, int) {
+  printf("n/a\n");
+  return 0;
+}
 int VisibleCursorPixels() {
   printf("n/a\n");
   return 0;
 }
-int CountFrames(Window, int) {
+int CountFrames(Window, int, int) {
   printf("n/a\n");
   return 0;
 }
@@ -337,6 +374,9 @@ int main(int argc, char** argv) {
     Find(DefaultRootWindow(gDisplay), argv[2], argv[3]);
     return 0;
   }
+  if (command == "bbox" && argc >= 7)
+    return BoundingBox(Target(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[3]) + atoi(argv[5]),
+                       atoi(argv[4]) + atoi(argv[6]));
   if (command == "bbox" && argc >= 3) return BoundingBox(Target(argv[2]));
   if (command == "pixel" && argc >= 5) {
     int width = 0, height = 0;
@@ -381,7 +421,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "cursor") return VisibleCursorPixels();
-  if (command == "frames" && argc >= 4) return CountFrames(Id(argv[2]), atoi(argv[3]));
+  if (command == "put" && argc >= 3) return NextPut(Id(argv[2]), argc >= 4 ? atoi(argv[3]) : 0);
+  if (command == "frames" && argc >= 4)
+    return CountFrames(Id(argv[2]), atoi(argv[3]), argc >= 5 ? atoi(argv[4]) : 0);
   if (command == "wm") return StandInWindowManager();
   if (command == "hold") {
     Window root = DefaultRootWindow(gDisplay);
