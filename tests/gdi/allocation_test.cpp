@@ -2,7 +2,7 @@
  * allocation_test.cpp: a frame's worth of drawing, once warmed up, makes no
  * heap allocation and leaves the number of GDI objects where it was.
  */
-#include "gdi_fixture.h"
+#include "tests/common/surface_fixture.h"
 #include "tests/common/allocation_counter.h"
 
 using allocation_counter::allocations;

@@ -4,7 +4,7 @@
  */
 #include <algorithm>
 
-#include "gdi_fixture.h"
+#include "tests/common/surface_fixture.h"
 
 namespace gdi_test {
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <random>
 
-#include "gdi_fixture.h"
+#include "tests/common/surface_fixture.h"
 
 namespace gdi_test {
 namespace {

@@ -2,7 +2,7 @@
  * objects_test.cpp: stock objects, selection and deletion, DC defaults and
  * the count of live objects.
  */
-#include "gdi_fixture.h"
+#include "tests/common/surface_fixture.h"
 
 namespace gdi_test {
 namespace {

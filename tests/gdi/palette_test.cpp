@@ -4,7 +4,7 @@
  * between); colours are matched to their nearest system entry, and the
  * raster operations work on the indices.
  */
-#include "gdi_fixture.h"
+#include "tests/common/surface_fixture.h"
 
 namespace gdi_test {
 namespace {

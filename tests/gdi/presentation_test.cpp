@@ -3,7 +3,7 @@
  * presented at once, clipped to the client area, and read back from the
  * headless display.
  */
-#include "gdi_fixture.h"
+#include "tests/common/surface_fixture.h"
 
 namespace gdi_test {
 namespace {

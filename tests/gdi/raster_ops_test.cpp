@@ -3,7 +3,7 @@
  * monochrome and colour, on one pixel in the middle of a sentinel-filled 3x3
  * destination.
  */
-#include "gdi_fixture.h"
+#include "tests/common/surface_fixture.h"
 
 namespace gdi_test {
 namespace {

@@ -3,7 +3,7 @@
  * (monochrome bytes, groups of 32-bit words, 8-bit runs, fills), at every
  * start and width around those group sizes, against a pixel-by-pixel model.
  */
-#include "gdi_fixture.h"
+#include "tests/common/surface_fixture.h"
 
 namespace gdi_test {
 namespace {

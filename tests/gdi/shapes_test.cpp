@@ -3,7 +3,7 @@
  */
 #include <cmath>
 
-#include "gdi_fixture.h"
+#include "tests/common/surface_fixture.h"
 
 namespace gdi_test {
 namespace {

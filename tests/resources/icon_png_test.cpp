@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "test_files.h"
+#include "tests/common/test_files.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/internal.h"
-#include "test_files.h"
+#include "tests/common/test_files.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "scene/clock_frame.h"
 #include "scene/hands.h"
 #include "scene/scene_state.h"
-#include "scene_fixture.h"
+#include "tests/scene/scene_fixture.h"
 
 namespace {
 

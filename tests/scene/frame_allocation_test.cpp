@@ -8,7 +8,7 @@
 #include "scene/frame_rate.h"
 #include "scene/scene_options.h"
 #include "scene/scene_state.h"
-#include "scene_fixture.h"
+#include "tests/scene/scene_fixture.h"
 #include "tests/common/allocation_counter.h"
 
 using allocation_counter::allocations;

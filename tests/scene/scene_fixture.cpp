@@ -2,7 +2,7 @@
  * scene_fixture.cpp: the window and settings folder shared by the scene's
  * scenario tests.
  */
-#include "scene_fixture.h"
+#include "tests/scene/scene_fixture.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -7,7 +7,7 @@
 #include "platform/internal.h"
 #include "scene/clock_frame.h"
 #include "scene/scene_state.h"
-#include "scene_fixture.h"
+#include "tests/scene/scene_fixture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "scene/scene_options.h"
 #include "scene/scene_state.h"
 #include "scene/square_zoom.h"
-#include "scene_fixture.h"
+#include "tests/scene/scene_fixture.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "scene/scene_options.h"
 #include "scene/scene_state.h"
 #include "scene/settings.h"
-#include "settings_folder.h"
-#include "test_files.h"
+#include "tests/scene/settings_folder.h"
+#include "tests/common/test_files.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "scene/settings.h"
-#include "settings_folder.h"
-#include "test_files.h"
+#include "tests/scene/settings_folder.h"
+#include "tests/common/test_files.h"
 
 namespace {
 

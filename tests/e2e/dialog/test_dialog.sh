@@ -26,7 +26,7 @@ for tool in Xvfb xdotool xprop xwininfo od; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 
-source "$(dirname "$0")/../e2e/wm.sh"
+source "$(dirname "$0")/../wm.sh"
 
 work=$(mktemp -d)
 xvfb=

@@ -6,7 +6,7 @@
 
 #include "config/config_dialog.h"
 #include "platform/gdi/text.h"
-#include "surface_fixture.h"
+#include "tests/common/surface_fixture.h"
 
 namespace {
 

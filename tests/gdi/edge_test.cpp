@@ -1,7 +1,7 @@
 /*
  * edge_test.cpp: DrawEdge's borders, pixel by pixel on a tiny rectangle.
  */
-#include "surface_fixture.h"
+#include "tests/common/surface_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "recorder.h"
+#include "tests/user/recorder.h"
 
 namespace {
 

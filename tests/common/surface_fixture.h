@@ -1,12 +1,16 @@
 /*
- * gdi_fixture.h: small surfaces for the GDI tests.  Every surface starts
- * filled with a sentinel, so that a stray write shows as a wrong pixel.
+ * surface_fixture.h: small surfaces for the drawing tests, each filled with
+ * the 0xCC sentinel first so that a stray or missing write shows as a wrong
+ * pixel; a fresh headless layer for every test; and SurfaceTest, a test with
+ * one 32-bit surface at a time and questions about its pixels.
  */
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -110,3 +114,44 @@ class PaletteDisplayTest : public GdiTest {
 };
 
 }  // namespace gdi_test
+
+// A test with one 32-bit surface at a time, filled with the sentinel, and
+// questions about its pixels.
+class SurfaceTest : public gdi_test::GdiTest {
+ protected:
+  void TearDown() override { Release(); }
+  void Release() {
+    surface_.reset();
+    dc_ = nullptr;
+  }
+  // A new surface; the previous one, if any, is released.
+  HDC Surface(int width, int height) {
+    Release();
+    surface_ = std::make_unique<gdi_test::Surface>(gdi_test::ColourBitmap(width, height));
+    surface_->fill(gdi_test::kSentinel);
+    dc_ = surface_->dc();
+    width_ = width;
+    height_ = height;
+    return dc_;
+  }
+  COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
+  // The smallest rectangle holding every pixel for which keep() is true.
+  template <typename Keep>
+  RECT BoundsOf(Keep keep) const {
+    RECT box = {width_, height_, -1, -1};
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x)
+        if (keep(At(x, y))) {
+          box.left = std::min<LONG>(box.left, x);
+          box.top = std::min<LONG>(box.top, y);
+          box.right = std::max<LONG>(box.right, x + 1);
+          box.bottom = std::max<LONG>(box.bottom, y + 1);
+        }
+    return box;
+  }
+  std::unique_ptr<gdi_test::Surface> surface_;
+  HDC dc_ = nullptr;
+  int width_ = 0, height_ = 0;
+};
+
+using gdi_test::kSentinel;

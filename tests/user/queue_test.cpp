@@ -7,7 +7,7 @@
 #include <chrono>
 #include <functional>
 
-#include "recorder.h"
+#include "tests/user/recorder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 /*
  * recorder.cpp: the recording window class of the platform tests.
  */
-#include "recorder.h"
+#include "tests/user/recorder.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "scene/dib.h"
-#include "test_files.h"
+#include "tests/common/test_files.h"
 
 namespace {
 

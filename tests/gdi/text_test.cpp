@@ -13,7 +13,7 @@
 #include "platform/gdi/font.h"
 #include "platform/gdi/text.h"
 #include "platform/internal.h"
-#include "surface_fixture.h"
+#include "tests/common/surface_fixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "config/config_dialog.h"
-#include "dialog_run_fixture.h"
+#include "tests/config/dialog_run_fixture.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/gdi/font.h"
 #include "platform/internal.h"

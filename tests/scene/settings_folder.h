@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "test_files.h"
+#include "tests/common/test_files.h"
 
 class SettingsFolder : public ::testing::Test {
  protected:

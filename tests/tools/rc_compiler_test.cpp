@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "test_files.h"
+#include "tests/common/test_files.h"
 
 namespace {
 
