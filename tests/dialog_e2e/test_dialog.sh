@@ -10,6 +10,7 @@
 #  3. `brovelin /c:N` with a window N: the dialog is N's transient, placed as far
 #     from N's corner as the unowned dialog is from the screen's.
 set -u
+export BROVELIN_BACKEND=x11  # an X11 test, even when run from a Wayland session
 brovelin=$1
 xtool=$2
 snapshot=$3

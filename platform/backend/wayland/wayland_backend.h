@@ -216,7 +216,8 @@ class WaylandBackend final : public Backend {
 
   std::map<NativeId, std::unique_ptr<WindowRecord>> windows_;
   std::vector<NativeId> zOrder_;  // children, lowest first
-  NativeId nextId_ = 0x1000;
+  static constexpr NativeId kFirstId = 0x1000;  // our windows' ids; below are none of ours
+  NativeId nextId_ = kFirstId;
   std::vector<Pending> pending_;
   std::vector<Pending> delivering_;
 

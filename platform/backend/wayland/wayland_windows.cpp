@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -67,6 +68,18 @@ int OpenLock() {
   return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 
+// Wayland shows a client no other client's window: ends as a missing display does.
+[[noreturn]] void NeedX11Window(const char* what, unsigned long id) {
+  fprintf(stderr, "brovelin: %s %lu is an X11 window, and there is no X11 display here\n", what, id);
+  exit(1);
+}
+
+// xscreensaver's window, when we are asked to be its hack on Wayland.
+void RefuseHackWindow() {
+  const char* hack = getenv("XSCREENSAVER_WINDOW");
+  if (hack && *hack) NeedX11Window("XSCREENSAVER_WINDOW", strtoul(hack, nullptr, 0));
+}
+
 bool IsSaverName(const char* className, const char* title) {
   return className && title && strcmp(className, kSaverClass) == 0 && strcmp(title, kSaverTitle) == 0;
 }
@@ -77,11 +90,8 @@ bool IsSaverName(const char* className, const char* title) {
 // window is asked inside one that is not ours (Wayland shows none of those).
 NativeId WaylandBackend::createWindow(const NativeWindowSpec& request) {
   display();
-  if (request.parent && !recordOf(request.parent)) {
-    fprintf(stderr, "brovelin: window %lu is not a Wayland window; previews need an X11 display\n",
-            static_cast<unsigned long>(request.parent));
-    exit(1);
-  }
+  if (request.parent && !recordOf(request.parent)) NeedX11Window("window", static_cast<unsigned long>(request.parent));
+  if (request.saverFullScreen) RefuseHackWindow();
   auto window = std::make_unique<WindowRecord>();
   window->id = nextId_++;
   window->parent = request.parent;
@@ -269,10 +279,14 @@ void WaylandBackend::destroyWindow(NativeId id) {
   if (display_) wl_display_flush(display_);
 }
 
-// Ours while it lives; the other saver's while it holds the lock.
+// Ours while it lives; the other saver's while it holds the lock.  Any
+// other number names an X window (a preview's parent, a dialog's owner),
+// which only X11 can reach.
 bool WaylandBackend::windowExists(NativeId id) {
   if (id == kOtherSaver) return saverLockHeldElsewhere();
-  return recordOf(id) != nullptr;
+  if (id >= kFirstId && id < nextId_) return recordOf(id) != nullptr;
+  if (id != 0) NeedX11Window("window", static_cast<unsigned long>(id));
+  return false;
 }
 
 bool WaylandBackend::clientRect(NativeId id, RECT* rect) {
