@@ -21,8 +21,8 @@ done
 
 tmp=$(mktemp -d)
 chmod 0755 "$tmp"
-pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$tmp"' EXIT
+pids=()  # runuser forwards no SIGTERM: the commands' own pids are killed
+trap 'for p in "${pids[@]}" $(cat "$tmp"/pids/*.pid 2>/dev/null); do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$tmp"' EXIT
 hz=$(getconf CLK_TCK)
 
 # CPU time in nanoseconds: from schedstat where the kernel keeps it, else utime + stime.
@@ -50,16 +50,16 @@ as_nobody() {
 }
 
 # The Wayland side.
-install -d -m 0700 -o nobody "$tmp/run" "$tmp/home"
+install -d -m 0700 -o nobody "$tmp/run" "$tmp/home" "$tmp/pids"
 printf 'xwayland disable\noutput HEADLESS-1 mode 1920x1080\ndefault_border none\n' >"$tmp/sway.conf"
 chmod 0644 "$tmp/sway.conf"
-as_nobody "$tmp/sway.pid" env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  sway -c "$tmp/sway.conf" >"$tmp/sway.log" 2>&1
+as_nobody "$tmp/pids/sway.pid" env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  sway -c "$tmp/sway.conf" 2>/dev/null
 socket_name() { ls "$tmp/run" | grep -m1 '^wayland-[0-9]*$'; }
 wait_for socket_name || { echo "wayland_perf: sway did not start"; exit 0; }
 WAYLAND_SOCKET_NAME=$(socket_name)
-as_nobody "$tmp/wsaver.pid" "$brovelin" /s
-wait_for test -s "$tmp/wsaver.pid" && wait_for test -s "$tmp/sway.pid" || { echo "wayland_perf: no saver"; exit 0; }
+as_nobody "$tmp/pids/wsaver.pid" "$brovelin" /s
+wait_for test -s "$tmp/pids/wsaver.pid" && wait_for test -s "$tmp/pids/sway.pid" || { echo "wayland_perf: no saver"; exit 0; }
 
 # The X11 side.
 : >"$tmp/fd"
@@ -72,7 +72,7 @@ xsaver=$!
 pids+=("$xsaver")
 
 sleep 2  # past start-up on both
-sway=$(cat "$tmp/sway.pid") wsaver=$(cat "$tmp/wsaver.pid")
+sway=$(cat "$tmp/pids/sway.pid") wsaver=$(cat "$tmp/pids/wsaver.pid")
 for pid in "$sway" "$wsaver" "$xvfb" "$xsaver"; do
   kill -0 "$pid" 2>/dev/null || { echo "wayland_perf: a process ended early"; exit 0; }
 done

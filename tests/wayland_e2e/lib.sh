@@ -15,11 +15,18 @@ done
 
 WL_TMP=$(mktemp -d)
 chmod 0755 "$WL_TMP"  # nobody must reach the runtime folder and the binary's output
-WL_PIDS=()
+WL_PIDS=()     # runuser's pids: waiting on one gives its command's exit status
+declare -A REAL_PID  # runuser's pid -> its command's own pid (runuser forwards no SIGTERM)
 SWAY_PID=""
 
+# stop PID: ends a process that spawn or start_sway started.
+stop() {
+  kill "${REAL_PID[$1]:-$1}" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
+
 cleanup() {
-  for pid in "${WL_PIDS[@]}" $SWAY_PID; do kill "$pid" 2>/dev/null; done
+  for pid in "${WL_PIDS[@]}" $SWAY_PID; do kill "${REAL_PID[$pid]:-$pid}" 2>/dev/null; done
   for pid in "${WL_PIDS[@]}" $SWAY_PID; do wait "$pid" 2>/dev/null; done
   rm -rf "$WL_TMP"
 }
@@ -53,12 +60,24 @@ as_nobody() {
     XDG_CONFIG_HOME="$WL_TMP/home/config" "${session[@]}" "$@"
 }
 
+# in_background NAME COMMAND...: as_nobody in the background, noting the
+# command's own pid beside runuser's (LAST_PID).
+in_background() {
+  local name=$1
+  shift
+  as_nobody sh -c 'echo $$ >"$0"; exec "$@"' "$WL_TMP/pids/$name.pid" "$@" >"$WL_TMP/$name.out" 2>"$WL_TMP/$name.err" &
+  LAST_PID=$!
+  wait_until 20 test -s "$WL_TMP/pids/$name.pid" || wait_until 1 stopped "$LAST_PID" || fail "$name did not start"
+  REAL_PID[$LAST_PID]=$(cat "$WL_TMP/pids/$name.pid" 2>/dev/null)
+  rm -f "$WL_TMP/pids/$name.pid"
+}
+
 wayland_socket() { ls "$WL_TMP/run" 2>/dev/null | grep -m1 '^wayland-[0-9]*$'; }
 
 # start_sway WxH: a headless sway with one output of that size; sets WAYLAND_DISPLAY.
 # Exits 77 only when sway cannot start at all.
 start_sway() {
-  install -d -m 0700 -o nobody "$WL_TMP/run" "$WL_TMP/home" "$WL_TMP/home/config"
+  install -d -m 0700 -o nobody "$WL_TMP/run" "$WL_TMP/home" "$WL_TMP/home/config" "$WL_TMP/pids"
   cat >"$WL_TMP/sway.conf" <<CONF
 xwayland disable
 output HEADLESS-1 mode $1
@@ -66,11 +85,11 @@ default_border none
 focus_follows_mouse no
 CONF
   chmod 0644 "$WL_TMP/sway.conf"
-  WAYLAND_DISPLAY="" SWAYSOCK="" as_nobody WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-    sway -c "$WL_TMP/sway.conf" >"$WL_TMP/sway.log" 2>&1 &
-  SWAY_PID=$!
+  WAYLAND_DISPLAY="" SWAYSOCK="" in_background sway \
+    env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$WL_TMP/sway.conf"
+  SWAY_PID=$LAST_PID
   if ! wait_until 20 wayland_socket; then
-    echo "SKIP: sway did not start: $(tail -n 3 "$WL_TMP/sway.log")"
+    echo "SKIP: sway did not start: $(tail -n 3 "$WL_TMP/sway.err")"
     exit 77
   fi
   export WAYLAND_DISPLAY SWAYSOCK
@@ -81,10 +100,7 @@ CONF
 
 # spawn NAME COMMAND...: starts COMMAND as nobody in the background, its output in $WL_TMP/NAME.
 spawn() {
-  local name=$1
-  shift
-  as_nobody "$@" >"$WL_TMP/$name.out" 2>"$WL_TMP/$name.err" &
-  LAST_PID=$!
+  in_background "$@"
   WL_PIDS+=("$LAST_PID")
 }
 

@@ -4,7 +4,7 @@
 # counts from the first position the saver's surface learns:
 #   moves that stay within 4 pixels of it leave the saver running,
 #   moves past 4 pixels end it with 0, and so does a click;
-# and over the saver there is no cursor to be seen.
+# and over the saver the compositor is asked to show no cursor.
 source "$(dirname "$0")/lib.sh"
 
 start_sway 800x600
@@ -26,8 +26,7 @@ run_case() {
   else
     wait_until 20 stopped "$pointer" || fail "$what: the pointer tool hangs"
     running "$saver" || fail "$what: the saver ended"
-    kill "$saver"
-    wait "$saver" 2>/dev/null
+    stop "$saver"
   fi
 }
 
@@ -35,16 +34,15 @@ run_case "moves of 3 pixels in all" stays move 1 1 sleep 100 move 1 0
 run_case "a move of 6 pixels" ends move 3 3
 run_case "a click" ends click
 
-# The cursor: the pointer rests at the top left corner, away from the clock.
-spawn saver "$BROVELIN" /s
+# The cursor: the compositor is told, on the wire, to show none over the
+# saver (this sway draws no cursor of its own that a screenshot could show).
+spawn saver env WAYLAND_DEBUG=1 "$BROVELIN" /s
 saver=$LAST_PID
 wait_until 20 clock_shown 326 || fail "no clock"
-read -r x0 y0 _ < <("$PPM_TOOL" bbox "$WL_TMP/run/screen.ppm")
-spawn pointer "$POINTER_TOOL" sleep 300 move 1 1 sleep 3000
-sleep 1
-if [ "$x0" -gt 64 ] || [ "$y0" -gt 64 ]; then
-  as_nobody grim -c -t ppm -g "0,0 64x64" "$WL_TMP/run/corner.ppm" || fail "grim failed"
-  "$PPM_TOOL" black "$WL_TMP/run/corner.ppm" || fail "a cursor shows over the saver"
-fi
-running "$saver" || fail "the saver ended before its cursor was looked at"
+spawn pointer "$POINTER_TOOL" sleep 300 move 1 1 sleep 1000
+wait_until 20 stopped "$LAST_PID" || fail "the pointer tool hangs"
+grep -q 'wl_pointer@[0-9]*\.enter(' "$WL_TMP/saver.err" || fail "the pointer never entered the saver: $(grep -c . "$WL_TMP/saver.err") lines, $(grep -m3 "pointer\|capab" "$WL_TMP/saver.err")"
+grep -q 'wl_pointer@[0-9]*\.set_cursor([0-9]*, nil, 0, 0)' "$WL_TMP/saver.err" || fail "the saver did not hide the cursor"
+grep -q 'set_cursor([0-9]*, wl_surface' "$WL_TMP/saver.err" && fail "the saver showed a cursor"
+running "$saver" || fail "the saver ended"
 echo PASS
