@@ -45,7 +45,7 @@ as_nobody() {
   shift
   runuser -u nobody -- env -i PATH=/usr/bin:/bin HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" \
     ${WAYLAND_SOCKET_NAME:+WAYLAND_DISPLAY=$WAYLAND_SOCKET_NAME} \
-    sh -c 'echo $$ >"$0"; exec "$@"' "$pidfile" "$@" &
+    sh -c 'echo $$ >"$0"; exec "$@"' "$pidfile" "$@" 2>/dev/null &
   pids+=($!)
 }
 
@@ -85,6 +85,6 @@ awk -v s="$((s1 - s0))" -v w="$((w1 - w0))" -v x="$((x1 - x0))" -v v="$((v1 - v0
   printf "wayland_perf: 1920x1080, %d s, both at once\n", n
   printf "  Wayland: saver + sway          %.2f %%  (saver %.2f %%, sway %.2f %%)\n", pw, 100 * w / 1e9 / n, 100 * s / 1e9 / n
   printf "  X11:     saver + Xvfb          %.2f %%  (saver %.2f %%, Xvfb %.2f %%)\n", px, 100 * x / 1e9 / n, 100 * v / 1e9 / n
-  printf "  ratio Wayland / X11            %.2f     goal within 1.2\n", px > 0 ? pw / px : 0
+  printf "  ratio Wayland / X11            %.2f     goal within 1.2\n", (px > 0 ? pw / px : 0)
 }'
 exit 0

@@ -185,7 +185,7 @@ class WaylandBackend final : public Backend {
   void presentTo(Surface& surface, const RECT& area, const PixelSpan& span, int spanX, int spanY,
                  const RECT* occluders, int occluderCount);
   int collectOccluders(const WindowRecord& window, int offsetX, int offsetY, RECT* out, int capacity);
-  ShmBuffer* writableBuffer(Surface& surface);
+  ShmBuffer* writableBuffer(Surface& surface, const RECT* covered);
   ShmBuffer* newBuffer(Surface& surface);
   bool waitForRelease(Surface& surface);
   void resizeBuffers(Surface& surface, int width, int height);

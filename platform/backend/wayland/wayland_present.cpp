@@ -55,6 +55,17 @@ void CopyRect(const ShmBuffer& from, ShmBuffer& to, RECT area) {
   }
 }
 
+// Copies what the target misses except the part about to be written anyway:
+// the bands of missing above, below, left and right of covered.
+void CopyMissing(const ShmBuffer& from, ShmBuffer& to, const RECT& missing, const RECT* covered) {
+  RECT inside = missing;
+  if (!covered || !Clip(inside, *covered)) return CopyRect(from, to, missing);
+  CopyRect(from, to, RECT{missing.left, missing.top, missing.right, inside.top});
+  CopyRect(from, to, RECT{missing.left, inside.bottom, missing.right, missing.bottom});
+  CopyRect(from, to, RECT{missing.left, inside.top, inside.left, inside.bottom});
+  CopyRect(from, to, RECT{inside.right, inside.top, missing.right, inside.bottom});
+}
+
 // Copies one row's [left, right) from source, skipping what the occluders cover.
 void CopyRow(uint32_t* target, const uint32_t* source, int left, int right, int row, const RECT* occluders,
              int count) {
@@ -132,7 +143,8 @@ int WaylandBackend::collectOccluders(const WindowRecord& window, int offsetX, in
 // at (spanX, spanY) into the surface's writable buffer.
 void WaylandBackend::presentTo(Surface& surface, const RECT& part, const PixelSpan& span, int spanX, int spanY,
                                const RECT* occluders, int occluderCount) {
-  ShmBuffer* buffer = writableBuffer(surface);
+  RECT written = Offset(part, -surface.originX, -surface.originY);
+  ShmBuffer* buffer = writableBuffer(surface, occluderCount == 0 ? &written : nullptr);
   if (!buffer) return;
   auto source = static_cast<const unsigned char*>(span.pixels);
   for (int row = part.top; row < part.bottom; ++row) {
@@ -144,12 +156,13 @@ void WaylandBackend::presentTo(Surface& surface, const RECT& part, const PixelSp
     else
       CopyRow(target, line, part.left, part.right, row, occluders, occluderCount);
   }
-  surface.damage = Union(surface.damage, Offset(part, -surface.originX, -surface.originY));
+  surface.damage = Union(surface.damage, written);
   surface.dirty = true;
 }
 
-// A buffer the compositor does not read, holding the newest content.
-ShmBuffer* WaylandBackend::writableBuffer(Surface& surface) {
+// A buffer the compositor does not read, holding the newest content (but
+// for covered, which the caller is about to write whole).
+ShmBuffer* WaylandBackend::writableBuffer(Surface& surface, const RECT* covered) {
   if (surface.writing >= 0) return surface.buffers[static_cast<size_t>(surface.writing)].get();
   if (surface.width <= 0 || surface.height <= 0) return nullptr;
   for (;;) {
@@ -162,7 +175,7 @@ ShmBuffer* WaylandBackend::writableBuffer(Surface& surface) {
     if (choice >= 0) {
       ShmBuffer& buffer = *surface.buffers[static_cast<size_t>(choice)];
       if (surface.latest >= 0 && choice != surface.latest)
-        CopyRect(*surface.buffers[static_cast<size_t>(surface.latest)], buffer, buffer.missing);
+        CopyMissing(*surface.buffers[static_cast<size_t>(surface.latest)], buffer, buffer.missing, covered);
       buffer.missing = RECT{0, 0, 0, 0};
       surface.writing = choice;
       return &buffer;
@@ -244,7 +257,7 @@ void WaylandBackend::commitDirty() {
 
 // Shows the written buffer, damaged where it changed; the others now miss that.
 void WaylandBackend::commit(Surface& surface) {
-  ShmBuffer* buffer = writableBuffer(surface);
+  ShmBuffer* buffer = writableBuffer(surface, nullptr);
   if (!buffer) return;
   RECT damage = surface.damage;
   if (Empty(damage) && surface.latest != surface.writing) damage = RECT{0, 0, surface.width, surface.height};

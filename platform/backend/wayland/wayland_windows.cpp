@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -139,6 +140,11 @@ std::unique_ptr<Surface> WaylandBackend::newSurface(WindowRecord& window) {
   surface->window = &window;
   surface->surface = wl_compositor_create_surface(compositor_);
   wl_surface_set_user_data(surface->surface, surface.get());
+  // Every pixel is opaque: the compositor need draw nothing under it.
+  wl_region* opaque = wl_compositor_create_region(compositor_);
+  wl_region_add(opaque, 0, 0, INT32_MAX, INT32_MAX);
+  wl_surface_set_opaque_region(surface->surface, opaque);
+  wl_region_destroy(opaque);
   return surface;
 }
 
