@@ -25,6 +25,7 @@
 #include "layer-shell-client-protocol.h"
 #include "platform/backend/x11/x11_signals.h"
 #include "platform/internal.h"
+#include "xdg-output-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace platform::wayland {
@@ -49,6 +50,7 @@ const xdg_wm_base_listener kWmBaseListener = {OnPing};
 Output& OutputOf(void* data) { return *static_cast<Output*>(data); }
 void OnOutputGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*,
                       const char*, int32_t) {
+  if (OutputOf(data).xdgOutput) return;  // its own word on the position counts
   OutputOf(data).x = x;
   OutputOf(data).y = y;
 }
@@ -63,16 +65,30 @@ void OnOutputText(void*, wl_output*, const char*) {}
 const wl_output_listener kOutputListener = {OnOutputGeometry, OnOutputMode, OnOutputDone, OnOutputScale,
                                             OnOutputText,     OnOutputText};
 
+void OnLogicalPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
+  OutputOf(data).x = x;
+  OutputOf(data).y = y;
+}
+void OnLogicalSize(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
+  OutputOf(data).logicalWidth = width;
+  OutputOf(data).logicalHeight = height;
+}
+void OnXdgOutputDone(void*, zxdg_output_v1*) {}
+void OnXdgOutputText(void*, zxdg_output_v1*, const char*) {}
+const zxdg_output_v1_listener kXdgOutputListener = {OnLogicalPosition, OnLogicalSize, OnXdgOutputDone,
+                                                    OnXdgOutputText, OnXdgOutputText};
+
 void OnSeatCapabilities(void* data, wl_seat*, uint32_t capabilities) {
   BackendOf(data).seatCapabilities(capabilities);
 }
 void OnSeatName(void*, wl_seat*, const char*) {}
 const wl_seat_listener kSeatListener = {OnSeatCapabilities, OnSeatName};
 
-// The output's size in the compositor's space.
+// The output's area in the compositor's space.
 RECT OutputRect(const Output& output) {
-  return RECT{output.x, output.y, output.x + output.modeWidth / output.scale,
-              output.y + output.modeHeight / output.scale};
+  int width = output.logicalWidth > 0 ? output.logicalWidth : output.modeWidth / output.scale;
+  int height = output.logicalHeight > 0 ? output.logicalHeight : output.modeHeight / output.scale;
+  return RECT{output.x, output.y, output.x + width, output.y + height};
 }
 
 }  // namespace
@@ -131,19 +147,31 @@ void WaylandBackend::addGlobal(wl_registry* registry, uint32_t name, const char*
     seat_ = static_cast<wl_seat*>(bind(&wl_seat_interface, kSeatVersion));
     seatName_ = name;
     wl_seat_add_listener(seat_, &kSeatListener, this);
+  } else if (strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
+    outputManager_ = static_cast<zxdg_output_manager_v1*>(bind(&zxdg_output_manager_v1_interface, 2));
+    for (auto& output : outputs_) describeOutput(*output);
   } else if (strcmp(interface, wl_output_interface.name) == 0) {
     auto output = std::make_unique<Output>();
     output->name = name;
     output->output = static_cast<wl_output*>(bind(&wl_output_interface, kOutputVersion));
     wl_output_add_listener(output->output, &kOutputListener, output.get());
+    describeOutput(*output);
     outputs_.push_back(std::move(output));
   }
+}
+
+// Asks where the output sits, where the compositor can say.
+void WaylandBackend::describeOutput(Output& output) {
+  if (!outputManager_ || output.xdgOutput) return;
+  output.xdgOutput = zxdg_output_manager_v1_get_xdg_output(outputManager_, output.output);
+  zxdg_output_v1_add_listener(output.xdgOutput, &kXdgOutputListener, &output);
 }
 
 // An output that goes keeps its surfaces until the compositor closes them.
 void WaylandBackend::removeGlobal(uint32_t name) {
   auto gone = std::find_if(outputs_.begin(), outputs_.end(), [name](auto& output) { return output->name == name; });
   if (gone != outputs_.end()) {
+    if ((*gone)->xdgOutput) zxdg_output_v1_destroy((*gone)->xdgOutput);
     wl_output_destroy((*gone)->output);
     outputs_.erase(gone);
   }

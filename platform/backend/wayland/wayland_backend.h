@@ -30,6 +30,8 @@ struct xdg_toplevel;
 struct zwlr_layer_shell_v1;
 struct zwlr_layer_surface_v1;
 struct wl_cursor_theme;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
 
 namespace platform {
 Backend* CreateWaylandBackend();  // also declared in backend.h; defined in wayland_backend.cpp
@@ -39,10 +41,12 @@ namespace platform::wayland {
 
 struct Output {
   wl_output* output = nullptr;
+  zxdg_output_v1* xdgOutput = nullptr;  // where it sits: wl_output itself may say (0, 0)
   uint32_t name = 0;  // the registry's name for it
   int x = 0, y = 0;   // in the compositor's space
   int modeWidth = 0, modeHeight = 0;
   int scale = 1;
+  int logicalWidth = 0, logicalHeight = 0;  // from xdg-output; 0 until known
 };
 
 // One wl_shm buffer in a memfd: the compositor may read it until it is
@@ -162,6 +166,7 @@ class WaylandBackend final : public Backend {
  private:
   wl_display* display();  // connects on first use; exits with a message when it cannot
   void connect();
+  void describeOutput(Output& output);
   void roundtrip();
   void lost();  // the connection is gone: end quietly
   void deliver(EventSink& sink);
@@ -208,6 +213,7 @@ class WaylandBackend final : public Backend {
   wl_shm* shm_ = nullptr;
   xdg_wm_base* wmBase_ = nullptr;
   zwlr_layer_shell_v1* layerShell_ = nullptr;
+  zxdg_output_manager_v1* outputManager_ = nullptr;
   wl_seat* seat_ = nullptr;
   uint32_t seatName_ = 0;
   wl_keyboard* keyboard_ = nullptr;
