@@ -167,8 +167,15 @@ void WaylandBackend::describeOutput(Output& output) {
   zxdg_output_v1_add_listener(output.xdgOutput, &kXdgOutputListener, &output);
 }
 
-// An output that goes keeps its surfaces until the compositor closes them.
+// An output that goes keeps its surfaces until the compositor closes them;
+// a seat that goes takes its keyboard and pointer with it.
 void WaylandBackend::removeGlobal(uint32_t name) {
+  if (seat_ && name == seatName_) {
+    seatCapabilities(0);
+    wl_seat_destroy(seat_);
+    seat_ = nullptr;
+    return;
+  }
   auto gone = std::find_if(outputs_.begin(), outputs_.end(), [name](auto& output) { return output->name == name; });
   if (gone != outputs_.end()) {
     if ((*gone)->xdgOutput) zxdg_output_v1_destroy((*gone)->xdgOutput);
