@@ -29,7 +29,9 @@ spawn second "$BROVELIN" /s
 expect_exit "$LAST_PID" 0 "a second /s"
 running "$saver" || fail "the second start ended the first"
 
-spawn typist wtype -s 700 -k x -s 5000
+# A second key a second later, in case the first came before the saver had
+# bound the new keyboard.
+spawn typist wtype -s 700 -k x -s 1000 -k x -s 5000
 typist=$LAST_PID
 expect_exit "$saver" 0 "after a key"
 running "$typist" || fail "the saver ended only when the keyboard went, not at the key"

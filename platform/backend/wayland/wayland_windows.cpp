@@ -87,40 +87,44 @@ bool IsSaverName(const char* className, const char* title) {
 
 }  // namespace
 
-// The saver window, a dialog, another top-level window or a child; 0 when a
-// window is asked inside one that is not ours (Wayland shows none of those).
+namespace {
+
+WindowKind KindOf(const NativeWindowSpec& request) {
+  if (request.parent) return WindowKind::Child;
+  if (request.saverFullScreen) return WindowKind::FullScreen;
+  return request.dialog ? WindowKind::Dialog : WindowKind::TopLevel;
+}
+
+}  // namespace
+
+// The saver window, a dialog, another top-level window or a child.  A window
+// inside one that is not ours, or xscreensaver's window, is an X window that
+// Wayland cannot show: the process ends as it ends without a display.
 NativeId WaylandBackend::createWindow(const NativeWindowSpec& request) {
   display();
   if (request.parent && !recordOf(request.parent)) NeedX11Window("window", static_cast<unsigned long>(request.parent));
   if (request.saverFullScreen) RefuseHackWindow();
   auto window = std::make_unique<WindowRecord>();
   window->id = nextId_++;
+  window->kind = KindOf(request);
   window->parent = request.parent;
   window->owner = request.owner;
   window->className = request.className ? request.className : "";
   window->title = request.title ? request.title : "";
-  window->kind = request.parent ? WindowKind::Child
-                 : request.saverFullScreen ? WindowKind::FullScreen
-                 : request.dialog          ? WindowKind::Dialog
-                                           : WindowKind::TopLevel;
-  RECT screen = screenRect();
+  window->area = RECT{request.x, request.y, request.x + request.width, request.y + request.height};
   if (window->kind == WindowKind::FullScreen) {
     takeSaverLock();
+    RECT screen = screenRect();
     window->area = RECT{0, 0, screen.right - screen.left, screen.bottom - screen.top};
   } else if (window->kind == WindowKind::Child) {
-    window->area = RECT{request.x, request.y, request.x + request.width, request.y + request.height};
     zOrder_.push_back(window->id);
   } else {
     window->area = RECT{0, 0, std::max(1, request.width), std::max(1, request.height)};
   }
-  NativeId id = window->id;
   WindowRecord& record = *window;
-  windows_[id] = std::move(window);
-  if (request.visible) {
-    record.visible = true;
-    makeSurfaces(record);
-  }
-  return id;
+  windows_[record.id] = std::move(window);
+  if (request.visible) showWindow(record.id, true);
+  return record.id;
 }
 
 void WaylandBackend::makeSurfaces(WindowRecord& window) {
