@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The configuration dialog on a headless sway, driven as on X11:
-#  1. `brovelin /c`: Tab Up Tab Tab Space Tab Space picks quadrilateral hands
+#  1. `brovelin /c`: the dialog shows exactly what the headless snapshot of it
+#     shows, pixel for pixel.  Tab Up Tab Tab Space Tab Space picks quadrilateral hands
 #     and no balls and presses OK; the file then holds 0x40, the status is 1.
 #  2. `brovelin` alone: the toplevel carries the Czech title; Enter, Esc and
 #     the compositor's close request leave it open and the file untouched;
@@ -25,8 +26,18 @@ start_dialog() {
   wait_until 20 dialog_shown || fail "no dialog for brovelin $*: $(cat "$WL_TMP/dialog.err")"
 }
 
+# The dialog's black client area on the screen is its snapshot.
+same_as_snapshot() {
+  local x0 y0
+  shot "$WL_TMP/run/screen.ppm" || return 1
+  read -r x0 y0 _ < <("$PPM_TOOL" blackbox "$WL_TMP/run/screen.ppm")
+  "$PPM_TOOL" compare "$WL_TMP/run/screen.ppm" "$x0" "$y0" "$WL_TMP/expected.png"
+}
+
 start_sway 1024x768
 start_dialog /c
+"$SNAPSHOT" --args=/c --out="$WL_TMP/expected.png" >/dev/null || fail "the snapshot tool failed"
+wait_until 5 same_as_snapshot || fail "the dialog differs from its snapshot: $(same_as_snapshot)"
 keys -d 150 -k Tab -k Up -k Tab -k Tab -k space -k Tab -k space
 expect_exit "$dialog" 1 "/c after the key walk"
 [ "$(settings_byte)" = 40 ] || fail "/c wrote '$(settings_byte)', expected 40"
