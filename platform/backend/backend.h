@@ -3,6 +3,7 @@
  * gdi/) and the native system.  Two backends implement it: x11/ for the
  * product and headless/ for the tests and tools.  The layer above never sees
  * a native type; a window is named by its NativeId, which is also its HWND.
+ * A third, wayland/, shows the product on a Wayland compositor.
  */
 #pragma once
 
@@ -137,5 +138,19 @@ Backend* InstalledBackend();
 // The product backend, defined in x11/.  It opens the display on the first
 // call that needs one; without a display it prints one line and exits with 1.
 Backend* CreateX11Backend();
+// The backend for a Wayland session, defined in wayland/.  It connects on the
+// first call that needs the compositor; without one it prints one line and
+// exits with 1.
+Backend* CreateWaylandBackend();
+
+// The product's choice between its two backends, from the environment.
+enum class BackendKind { X11, Wayland };
+struct BackendEnvironment {
+  const char* forced = nullptr;          // BROVELIN_BACKEND: "x11" or "wayland"
+  const char* waylandDisplay = nullptr;  // WAYLAND_DISPLAY
+  const char* hackWindow = nullptr;      // XSCREENSAVER_WINDOW
+  bool previewSwitch = false;            // the command line asks for a preview inside a window
+};
+BackendKind ChooseBackend(const BackendEnvironment& environment);
 
 }  // namespace platform

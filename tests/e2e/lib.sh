@@ -6,6 +6,7 @@
 # The scripts get BROVELIN, XHELPER, DRIVER and FACE_BMP from CTest.
 
 set -u
+export BROVELIN_BACKEND=x11  # these tests are X11's, even when run from a Wayland session
 
 for tool in Xvfb xdotool xprop xwininfo; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }

@@ -18,6 +18,7 @@
 # gives the dialog its focus (without one the dialog takes it itself), and at
 # the end is killed, leaving its properties behind, which must count for nothing.
 set -u
+export BROVELIN_BACKEND=x11  # an X11 test, even when run from a Wayland session
 brovelin=$1
 xtool=$2
 snapshot=$3

@@ -1,0 +1,286 @@
+/*
+ * wayland_input.cpp: the seat's keyboard and pointer as the messages the X11
+ * backend makes.  Keys go through xkbcommon to the same unshifted keysyms
+ * X11 reports, and so to the same virtual keys; buttons and the wheel become
+ * mouse messages for the child window under the pointer.  Wayland tells a
+ * client no global pointer position, so the cursor position is measured
+ * from the first position a surface of ours learns: movement from there is
+ * what ends a saver.  The cursor is hidden over a window that asks it.
+ */
+#include <linux/input-event-codes.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-cursor.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/backend/wayland/wayland_backend.h"
+#include "platform/backend/x11/x11_keys.h"
+
+namespace platform::wayland {
+
+namespace {
+
+constexpr short kWheelDelta = 120;
+constexpr int kCursorSize = 24;
+
+WaylandBackend& BackendOf(void* data) { return *static_cast<WaylandBackend*>(data); }
+
+void OnKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
+  BackendOf(data).keymap(format, fd, size);
+}
+void OnKeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
+  BackendOf(data).keyboardEnter(surface);
+}
+void OnKeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) { BackendOf(data).keyboardLeave(); }
+void OnKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
+  BackendOf(data).key(key + 8, state == WL_KEYBOARD_KEY_STATE_PRESSED);
+}
+void OnModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
+                 uint32_t group) {
+  BackendOf(data).modifiers(depressed, latched, locked, group);
+}
+void OnRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
+const wl_keyboard_listener kKeyboardListener = {OnKeymap, OnKeyboardEnter, OnKeyboardLeave,
+                                                OnKey,    OnModifiers,     OnRepeatInfo};
+
+void OnPointerEnter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+  BackendOf(data).pointerEnter(serial, surface, wl_fixed_to_double(x), wl_fixed_to_double(y));
+}
+void OnPointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*) { BackendOf(data).pointerLeave(); }
+void OnPointerMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
+  BackendOf(data).pointerMotion(wl_fixed_to_double(x), wl_fixed_to_double(y));
+}
+void OnPointerButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
+  BackendOf(data).pointerButton(button, state == WL_POINTER_BUTTON_STATE_PRESSED);
+}
+void OnPointerAxis(void* data, wl_pointer*, uint32_t, uint32_t axis, wl_fixed_t value) {
+  BackendOf(data).pointerAxis(axis, wl_fixed_to_double(value));
+}
+void OnPointerFrame(void*, wl_pointer*) {}
+void OnAxisSource(void*, wl_pointer*, uint32_t) {}
+void OnAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
+void OnAxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
+void OnAxisValue120(void*, wl_pointer*, uint32_t, int32_t) {}
+const wl_pointer_listener kPointerListener = {OnPointerEnter, OnPointerLeave, OnPointerMotion,
+                                              OnPointerButton, OnPointerAxis,  OnPointerFrame,
+                                              OnAxisSource,    OnAxisStop,     OnAxisDiscrete,
+                                              OnAxisValue120};
+
+bool IsAltKeysym(xkb_keysym_t keysym) {
+  return keysym == XKB_KEY_Alt_L || keysym == XKB_KEY_Alt_R || keysym == XKB_KEY_Meta_L || keysym == XKB_KEY_Meta_R;
+}
+
+}  // namespace
+
+void WaylandBackend::seatCapabilities(uint32_t capabilities) {
+  bool hasKeyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
+  bool hasPointer = capabilities & WL_SEAT_CAPABILITY_POINTER;
+  if (hasKeyboard && !keyboard_) {
+    keyboard_ = wl_seat_get_keyboard(seat_);
+    wl_keyboard_add_listener(keyboard_, &kKeyboardListener, this);
+  } else if (!hasKeyboard && keyboard_) {
+    wl_keyboard_release(keyboard_);
+    keyboard_ = nullptr;
+  }
+  if (hasPointer && !pointer_) {
+    pointer_ = wl_seat_get_pointer(seat_);
+    wl_pointer_add_listener(pointer_, &kPointerListener, this);
+  } else if (!hasPointer && pointer_) {
+    wl_pointer_release(pointer_);
+    pointer_ = nullptr;
+    pointerSurface_ = nullptr;
+  }
+}
+
+// A new keymap (a virtual keyboard brings its own): keys start released.
+void WaylandBackend::keymap(uint32_t format, int fd, uint32_t size) {
+  void* text = format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0)
+                                                          : MAP_FAILED;
+  close(fd);
+  if (text == MAP_FAILED || !xkb_) return;
+  xkb_keymap* map = xkb_keymap_new_from_string(xkb_, static_cast<const char*>(text), XKB_KEYMAP_FORMAT_TEXT_V1,
+                                               XKB_KEYMAP_COMPILE_NO_FLAGS);
+  munmap(text, size);
+  if (!map) return;
+  resetKeyboard();
+  keymap_ = map;
+  keyState_ = xkb_state_new(keymap_);
+}
+
+void WaylandBackend::resetKeyboard() {
+  if (keyState_) xkb_state_unref(keyState_);
+  if (keymap_) xkb_keymap_unref(keymap_);
+  keyState_ = nullptr;
+  keymap_ = nullptr;
+  std::fill(std::begin(keyDown_), std::end(keyDown_), false);
+}
+
+void WaylandBackend::keyboardEnter(wl_surface* surface) {
+  Surface* ours = surfaceOf(surface);
+  keyboardFocus_ = ours ? ours->window->id : 0;
+}
+
+// Reported after the batch, unless the focus has come back to us by then.
+void WaylandBackend::keyboardLeave() {
+  keyboardFocus_ = 0;
+  focusLeft_ = true;
+  std::fill(std::begin(keyDown_), std::end(keyDown_), false);
+}
+
+// The unshifted keysym of the key, as X11 reports it, makes the virtual key.
+void WaylandBackend::key(uint32_t keycode, bool press) {
+  if (!keyboardFocus_ || !keymap_ || !keyState_) return;
+  xkb_layout_index_t layout = xkb_state_key_get_layout(keyState_, keycode);
+  const xkb_keysym_t* syms = nullptr;
+  int count = xkb_keymap_key_get_syms_by_level(keymap_, keycode, layout == XKB_LAYOUT_INVALID ? 0 : layout, 0, &syms);
+  xkb_keysym_t keysym = count > 0 ? syms[0] : XKB_KEY_NoSymbol;
+  bool alt = xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0 ||
+             IsAltKeysym(keysym);
+  unsigned code = keycode & 0xFF;
+  bool wasDown = keyDown_[code];
+  keyDown_[code] = press;
+  UINT message = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+  queue(Pending::Input, keyboardFocus_, message, x11::VirtualKeyForKeysym(keysym),
+        x11::KeystrokeLParam(code, alt, wasDown, !press));
+}
+
+void WaylandBackend::modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group) {
+  if (keyState_) xkb_state_update_mask(keyState_, depressed, latched, locked, 0, 0, group);
+}
+
+Surface* WaylandBackend::surfaceOf(wl_surface* surface) {
+  if (!surface) return nullptr;
+  for (auto& [id, window] : windows_)
+    for (auto& ours : window->surfaces)
+      if (ours->surface == surface) return ours.get();
+  return nullptr;
+}
+
+// The first position learned is where later movement is measured from.
+void WaylandBackend::pointerEnter(uint32_t serial, wl_surface* surface, double x, double y) {
+  pointerSurface_ = surfaceOf(surface);
+  pointerSerial_ = serial;
+  pointerWindow_ = pointerSurface_ ? pointerSurface_->window->id : 0;
+  learnPointer(x, y);
+  applyCursor();
+}
+
+// The position in the surface, and on the screen from the first one learned.
+void WaylandBackend::learnPointer(double x, double y) {
+  pointerX_ = static_cast<int>(std::floor(x));
+  pointerY_ = static_cast<int>(std::floor(y));
+  if (!pointerSurface_) return;
+  RECT screen = screenRect();
+  int globalX = pointerX_ + pointerSurface_->originX + screen.left;
+  int globalY = pointerY_ + pointerSurface_->originY + screen.top;
+  if (!pointerKnown_) {
+    firstX_ = globalX;
+    firstY_ = globalY;
+    pointerKnown_ = true;
+  }
+  cursor_ = POINT{globalX - firstX_, globalY - firstY_};
+}
+
+void WaylandBackend::pointerLeave() {
+  pointerSurface_ = nullptr;
+  pointerWindow_ = 0;
+}
+
+void WaylandBackend::pointerMotion(double x, double y) {
+  learnPointer(x, y);
+  WindowRecord* top = recordOf(pointerWindow_);
+  if (!top || !pointerSurface_) return;
+  int localX = 0, localY = 0;
+  NativeId target = windowAt(*top, pointerX_ + pointerSurface_->originX, pointerY_ + pointerSurface_->originY,
+                             &localX, &localY);
+  queue(Pending::Input, target, WM_MOUSEMOVE, buttonState(), MAKELPARAM(localX, localY));
+}
+
+void WaylandBackend::pointerButton(uint32_t button, bool press) {
+  static constexpr uint32_t kButtons[] = {BTN_LEFT, BTN_MIDDLE, BTN_RIGHT};
+  static constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN};
+  static constexpr UINT kUp[] = {WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP};
+  static constexpr unsigned kFlag[] = {MK_LBUTTON, MK_MBUTTON, MK_RBUTTON};
+  auto index = std::find(std::begin(kButtons), std::end(kButtons), button) - std::begin(kButtons);
+  WindowRecord* top = recordOf(pointerWindow_);
+  if (index >= 3 || !top || !pointerSurface_) return;
+  buttons_ = press ? buttons_ | kFlag[index] : buttons_ & ~kFlag[index];  // the state after this event
+  int localX = 0, localY = 0;
+  NativeId target = windowAt(*top, pointerX_ + pointerSurface_->originX, pointerY_ + pointerSurface_->originY,
+                             &localX, &localY);
+  queue(Pending::Input, target, press ? kDown[index] : kUp[index], buttonState(), MAKELPARAM(localX, localY));
+}
+
+// The wheel goes to the top-level window with the position on the screen.
+void WaylandBackend::pointerAxis(uint32_t axis, double value) {
+  if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL || value == 0 || !pointerWindow_) return;
+  short delta = value < 0 ? kWheelDelta : static_cast<short>(-kWheelDelta);
+  POINT at = cursorPos();
+  queue(Pending::Input, pointerWindow_, WM_MOUSEWHEEL, MAKEWPARAM(buttonState(), delta), MAKELPARAM(at.x, at.y));
+}
+
+WPARAM WaylandBackend::buttonState() const {
+  WPARAM flags = buttons_;
+  if (keyState_ && xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0)
+    flags |= MK_SHIFT;
+  if (keyState_ && xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0)
+    flags |= MK_CONTROL;
+  return flags;
+}
+
+// The topmost visible child under (x, y) of the top-level window, found as
+// X11 finds the window an event belongs to, and the point in its client area.
+NativeId WaylandBackend::windowAt(WindowRecord& topLevel, int x, int y, int* localX, int* localY) {
+  NativeId at = topLevel.id;
+  for (bool descended = true; descended;) {
+    descended = false;
+    for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
+      WindowRecord* child = recordOf(*it);
+      if (!child || !child->visible || child->parent != at) continue;
+      if (x < child->area.left || x >= child->area.right || y < child->area.top || y >= child->area.bottom) continue;
+      x -= child->area.left;
+      y -= child->area.top;
+      at = child->id;
+      descended = true;
+      break;
+    }
+  }
+  *localX = x;
+  *localY = y;
+  return at;
+}
+
+// Measured from the first position learned, in the compositor's space.
+POINT WaylandBackend::cursorPos() { return cursor_; }
+
+void WaylandBackend::setCursorVisible(NativeId id, bool visible) {
+  WindowRecord* window = recordOf(id);
+  if (!window) return;
+  window->cursorHidden = !visible;
+  if (pointerWindow_ == id) applyCursor();
+}
+
+// No cursor over a window that hides it; the theme's arrow over the others.
+void WaylandBackend::applyCursor() {
+  WindowRecord* window = recordOf(pointerWindow_);
+  if (!pointer_ || !window) return;
+  if (window->cursorHidden) {
+    wl_pointer_set_cursor(pointer_, pointerSerial_, nullptr, 0, 0);
+    return;
+  }
+  if (!cursorTheme_) cursorTheme_ = wl_cursor_theme_load(nullptr, kCursorSize, shm_);
+  wl_cursor* arrow = cursorTheme_ ? wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr") : nullptr;
+  if (!arrow || arrow->image_count == 0) return;
+  wl_cursor_image* image = arrow->images[0];
+  wl_buffer* buffer = wl_cursor_image_get_buffer(image);
+  if (!cursorSurface_) cursorSurface_ = wl_compositor_create_surface(compositor_);
+  wl_surface_attach(cursorSurface_, buffer, 0, 0);
+  wl_surface_damage(cursorSurface_, 0, 0, static_cast<int32_t>(image->width), static_cast<int32_t>(image->height));
+  wl_surface_commit(cursorSurface_);
+  wl_pointer_set_cursor(pointer_, pointerSerial_, cursorSurface_, static_cast<int32_t>(image->hotspot_x),
+                        static_cast<int32_t>(image->hotspot_y));
+}
+
+}  // namespace platform::wayland

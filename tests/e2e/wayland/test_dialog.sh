@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The configuration dialog on a headless sway, driven as on X11:
+#  1. `brovelin /c`: the dialog shows exactly what the headless snapshot of it
+#     shows, pixel for pixel.  Tab Up Tab Tab Space Tab Space picks quadrilateral hands
+#     and no balls and presses OK; the file then holds 0x40, the status is 1.
+#  2. `brovelin` alone: the toplevel carries the Czech title; Enter, Esc and
+#     the compositor's close request leave it open and the file untouched;
+#     Space on OK closes it with status 1 and 0x01.
+source "$(dirname "$0")/lib.sh"
+command -v swaymsg >/dev/null || { echo "SKIP: swaymsg is not installed"; exit 77; }
+
+settings="$WL_TMP/home/config/Brovelin.ini"
+settings_byte() { od -An -tx1 "$settings" 2>/dev/null | tr -d ' \n'; }
+
+# The dialog is black on sway's grey: it shows once that much black is there.
+dialog_shown() {
+  local x0 y0 x1 y1 count
+  shot "$WL_TMP/run/screen.ppm" || return 1
+  read -r x0 y0 x1 y1 count < <("$PPM_TOOL" bbox "$WL_TMP/run/screen.ppm")
+  [ $((1024 * 768 - count)) -gt 30000 ]
+}
+
+start_dialog() {
+  spawn dialog "$BROVELIN" "$@"
+  dialog=$LAST_PID
+  wait_until 20 dialog_shown || fail "no dialog for brovelin $*: $(cat "$WL_TMP/dialog.err")"
+}
+
+# The dialog's black client area on the screen is its snapshot.
+same_as_snapshot() {
+  local x0 y0
+  shot "$WL_TMP/run/screen.ppm" || return 1
+  read -r x0 y0 _ < <("$PPM_TOOL" blackbox "$WL_TMP/run/screen.ppm")
+  "$PPM_TOOL" compare "$WL_TMP/run/screen.ppm" "$x0" "$y0" "$WL_TMP/expected.png"
+}
+
+start_sway 1024x768
+start_dialog /c
+"$SNAPSHOT" --args=/c --out="$WL_TMP/expected.png" >/dev/null || fail "the snapshot tool failed"
+wait_until 5 same_as_snapshot || fail "the dialog differs from its snapshot: $(same_as_snapshot)"
+keys -d 150 -k Tab -k Up -k Tab -k Tab -k space -k Tab -k space
+expect_exit "$dialog" 1 "/c after the key walk"
+[ "$(settings_byte)" = 40 ] || fail "/c wrote '$(settings_byte)', expected 40"
+
+rm -f "$settings"
+start_dialog
+as_nobody swaymsg -t get_tree | grep -q '"name": "Šetřič obrazovky Brovelin"' ||
+  fail "no toplevel titled 'Šetřič obrazovky Brovelin'"
+keys -d 150 -k Return -k Escape
+as_nobody swaymsg kill >/dev/null
+sleep 0.5
+running "$dialog" || fail "Enter, Esc or the close request closed the dialog"
+[ -e "$settings" ] && fail "Enter, Esc or the close request wrote the settings"
+keys -k space
+expect_exit "$dialog" 1 "no switch after Space"
+[ "$(settings_byte)" = 01 ] || fail "no switch wrote '$(settings_byte)', expected 01"
+echo PASS
