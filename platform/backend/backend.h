@@ -129,8 +129,15 @@ class Backend {
 };
 
 // The backend in use.  The first call without an installed one makes the
-// product backend (X11).
+// product's backend with the maker that start-up named.
 Backend& CurrentBackend();
+// Names how the product's backend is made; the executable's start-up does
+// this, tests and tools install the simulator instead.
+using BackendMaker = Backend* (*)();
+void SetProductBackendMaker(BackendMaker maker);
+// The product's backend as the environment asks (defined beside the
+// executable's start-up, which alone links the X11 and Wayland backends).
+Backend* MakeProductBackend();
 // Installs a backend (the headless simulator); the layer takes ownership.
 void InstallBackend(Backend* backend);
 // The backend in use, or null when none has been made yet (nothing is created).

@@ -52,6 +52,7 @@ LPSTR ArgumentsOf(LPSTR line) {
 
 int main(int argc, char** argv) {
   platform::SetCommandLineFromArgs(argc, argv);
+  platform::SetProductBackendMaker(&platform::MakeProductBackend);
   int result = WinMain(GetModuleHandleA(nullptr), nullptr, ArgumentsOf(GetCommandLineA()), SW_SHOW);
   ExitProcess(static_cast<UINT>(result));
 }

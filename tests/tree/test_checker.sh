@@ -19,6 +19,10 @@ rows=(
   'platform/user/a.cpp|#include "host/saver_host.h"|saver'
   'platform/backend/x11/a.cpp|#include <X11/Xlib.h>|ok'
   'platform/kernel/a.cpp|#include <unistd.h>|ok'
+  'platform/gdi/a.cpp|#include <wayland-client.h>|Wayland'
+  'platform/backend/wayland/a.cpp|#include <xkbcommon/xkbcommon.h>|ok'
+  'platform/user/a.cpp|#include "platform/backend/x11/x11_backend.h"|backend.h'
+  'platform/user/a.cpp|#include "platform/backend/backend.h"|ok'
 )
 for row in "${rows[@]}"; do
   IFS='|' read -r file include expected <<<"$row"

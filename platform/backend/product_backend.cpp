@@ -1,0 +1,46 @@
+/*
+ * product_backend.cpp: the product's own backend, made the first time the
+ * layer needs one.  It is built into the executable only, the one target that
+ * links both the X11 and the Wayland backend; the tests and tools link the
+ * simulator instead.
+ */
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/backend/backend.h"
+
+namespace platform {
+namespace {
+
+bool Set(const char* value) { return value && *value; }
+
+// Does the command line's first argument ask for a preview ("/p N", "-l N")?
+bool CommandLineAsksPreview() {
+  const char* p = GetCommandLineA();
+  if (*p == '"') {  // argv[0], which we quoted ourselves
+    p = strchr(p + 1, '"');
+    if (!p) return false;
+    ++p;
+  }
+  while (*p == ' ' || *p == '\t') ++p;
+  while (*p == '/' || *p == '-') ++p;
+  return *p == 'p' || *p == 'P' || *p == 'l' || *p == 'L';
+}
+
+}  // namespace
+
+// The backend the environment asks for; an unknown BROVELIN_BACKEND is said
+// once and otherwise ignored.
+Backend* MakeProductBackend() {
+  BackendEnvironment environment;
+  environment.forced = getenv("BROVELIN_BACKEND");
+  environment.waylandDisplay = getenv("WAYLAND_DISPLAY");
+  environment.hackWindow = getenv("XSCREENSAVER_WINDOW");
+  environment.previewSwitch = CommandLineAsksPreview();
+  if (Set(environment.forced) && strcmp(environment.forced, "x11") != 0 && strcmp(environment.forced, "wayland") != 0)
+    std::fprintf(stderr, "brovelin: BROVELIN_BACKEND \"%s\" is neither x11 nor wayland\n", environment.forced);
+  return ChooseBackend(environment) == BackendKind::Wayland ? CreateWaylandBackend() : CreateX11Backend();
+}
+
+}  // namespace platform
