@@ -4,8 +4,11 @@
  * Pixel values are "native": an index for bitmaps of up to 8 bits, a word
  * 0x00RRGGBB for 24 and 32 bits.  Rows are read into and written from arrays
  * of native values, so that one loop per bitmap format serves every blit,
- * fill and shape.  Canvas is the one clipping path: every operation that
- * writes pixels opens one over its bounds and writes only inside it.
+ * fill and shape.  ClipRect is the one clip: every operation that writes
+ * pixels opens a Canvas over its bounds, which clips them to it and writes
+ * only inside; the one exception, a solid fill on a window DC that the
+ * display does itself (FillOnDisplay), clips its rectangle to the same
+ * ClipRect first.
  */
 #pragma once
 
