@@ -27,6 +27,9 @@ void TakeOptions(const SwitchChoice& choice) {
   for (const std::string& complaint : parsed.complaints)
     std::fprintf(stderr, "%s\n", complaint.c_str());
   sceneOptions = parsed.options;
+  // The window given on the command line is the one xscreensaver would name
+  // in the environment; the platform reads it from there.
+  if (!parsed.hackWindow.empty()) SetEnvironmentVariableA("XSCREENSAVER_WINDOW", parsed.hackWindow.c_str());
 }
 
 int RefusePreview(const SwitchChoice& choice) {

@@ -4,6 +4,7 @@
  *
  *   -hands hexagonal|quadrilateral   -balls | -no-balls
  *   -low-priority | -normal-priority -fps   -scale 1..4
+ *   -window-id ID   (the X window to draw into, as XSCREENSAVER_WINDOW names it)
  *
  * One or two leading hyphens are accepted.  An option overrides the settings
  * byte for this run only; a later option wins over an earlier one.  What is
@@ -13,7 +14,7 @@
 
 const char* const kUsageLine =
     "usage: brovelin [/s | /p WINDOW | /c[:WINDOW]] [-hands hexagonal|quadrilateral] "
-    "[-balls | -no-balls] [-low-priority | -normal-priority] [-fps] [-scale 1|2|3|4]";
+    "[-balls | -no-balls] [-low-priority | -normal-priority] [-fps] [-scale 1|2|3|4] [-window-id ID]";
 
 namespace {
 
@@ -49,28 +50,52 @@ std::string OptionName(const std::string& word) {
   return word.substr(word[1] == '-' ? 2 : 1);
 }
 
-bool SetHands(const std::string& value, SceneOptions& options) {
-  if (value == "hexagonal") ForceSettingsBits(options, kHandBits, SETTINGS_HEXAGONAL_HANDS);
-  else if (value == "quadrilateral") ForceSettingsBits(options, kHandBits, 0);
+bool SetHands(const std::string& value, ParsedOptions& parsed) {
+  if (value == "hexagonal") ForceSettingsBits(parsed.options, kHandBits, SETTINGS_HEXAGONAL_HANDS);
+  else if (value == "quadrilateral") ForceSettingsBits(parsed.options, kHandBits, 0);
   else return false;
   return true;
 }
 
-bool SetScale(const std::string& value, SceneOptions& options) {
+bool SetScale(const std::string& value, ParsedOptions& parsed) {
   if (value.size() != 1 || value[0] < '1' || value[0] > '0' + kMaxSquareScale) return false;
-  options.squareScale = value[0] - '0';
+  parsed.options.squareScale = value[0] - '0';
+  return true;
+}
+
+// An X window id as xscreensaver writes them: 0x and hexadecimal digits, or
+// decimal digits; never 0.
+bool IsWindowId(const std::string& value) {
+  const bool hex = value.size() > 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X');
+  const size_t from = hex ? 2 : 0;
+  if (value.size() <= from || value.size() - from > (hex ? 8 : 10)) return false;
+  bool nonZero = false;
+  for (size_t i = from; i < value.size(); ++i) {
+    const char c = value[i];
+    const bool digit = (c >= '0' && c <= '9') ||
+                       (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+    if (!digit) return false;
+    nonZero = nonZero || c != '0';
+  }
+  return nonZero;
+}
+
+bool SetWindowId(const std::string& value, ParsedOptions& parsed) {
+  if (!IsWindowId(value)) return false;
+  parsed.hackWindow = value;
   return true;
 }
 
 struct ValuedOption {
   const char* name;
   const char* takes;  // for the complaint
-  bool (*set)(const std::string& value, SceneOptions& options);
+  bool (*set)(const std::string& value, ParsedOptions& parsed);
 };
 
 constexpr ValuedOption kValuedOptions[] = {
     {"hands", "hexagonal or quadrilateral", SetHands},
     {"scale", "1, 2, 3 or 4", SetScale},
+    {"window-id", "a window id (0x and hexadecimal, or decimal)", SetWindowId},
 };
 
 const ValuedOption* ValuedOptionNamed(const std::string& name) {
@@ -82,10 +107,10 @@ const ValuedOption* ValuedOptionNamed(const std::string& name) {
 // Takes the option's value from the words; the complaint when it has none
 // or a bad one.
 std::string TakeValue(const ValuedOption& option, const std::string& word, Words& words,
-                      SceneOptions& options) {
+                      ParsedOptions& parsed) {
   std::string value;
   const bool given = words.nextValue(value);
-  if (given && option.set(value, options)) return "";
+  if (given && option.set(value, parsed)) return "";
   std::string complaint = word + " takes " + option.takes;
   return given ? complaint + ", not \"" + value + "\"" : complaint;
 }
@@ -115,7 +140,7 @@ ParsedOptions ParseSaverOptions(LPCSTR afterSwitch) {
     const std::string name = OptionName(word);
     std::string complaint;
     if (const ValuedOption* option = ValuedOptionNamed(name)) {
-      complaint = TakeValue(*option, word, words, parsed.options);
+      complaint = TakeValue(*option, word, words, parsed);
     } else if (!TakeFlag(name, parsed.options)) {
       complaint = "unknown option \"" + word + "\"";
     }

@@ -57,6 +57,7 @@ DWORD ParseWindowHandle(LPCSTR text);
 // good value; those are left out.
 struct ParsedOptions {
   SceneOptions options;
+  std::string hackWindow;  // -window-id: the X window to draw into, as xscreensaver gives it
   std::vector<std::string> complaints;
 };
 ParsedOptions ParseSaverOptions(LPCSTR afterSwitch);

@@ -538,6 +538,7 @@ void Sleep(DWORD milliseconds);             // Sleep(0) yields the rest of the t
 UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);  // the settings folder; length, or 0 on failure
 HANDLE GetCurrentThread();                  // pseudo handle of the calling thread
 BOOL SetThreadPriority(HANDLE thread, int priority);  // LOWEST raises the thread's nice value
+BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value);  // the process's own; null value removes it
 
 /* Small files.  The C streams would wait forever on a FIFO and rewrite a file by
  * cutting it first, so the layer reads and replaces small files itself: only

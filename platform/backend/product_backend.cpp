@@ -15,14 +15,21 @@ namespace {
 
 bool Set(const char* value) { return value && *value; }
 
-// Does the command line's first argument ask for a preview ("/p N", "-l N")?
-bool CommandLineAsksPreview() {
+// The command line after argv[0], which we quoted ourselves.
+const char* Arguments() {
   const char* p = GetCommandLineA();
-  if (*p == '"') {  // argv[0], which we quoted ourselves
+  if (*p == '"') {
     p = strchr(p + 1, '"');
-    if (!p) return false;
-    ++p;
+    p = p ? p + 1 : "";
   }
+  return p;
+}
+
+// Does the command line name an X window to draw into: a preview ("/p N",
+// "-l N" first) or xscreensaver's -window-id?
+bool CommandLineNamesXWindow() {
+  const char* p = Arguments();
+  if (strstr(p, " -window-id ") || strstr(p, " --window-id ")) return true;
   while (*p == ' ' || *p == '\t') ++p;
   while (*p == '/' || *p == '-') ++p;
   return *p == 'p' || *p == 'P' || *p == 'l' || *p == 'L';
@@ -37,7 +44,7 @@ Backend* MakeProductBackend() {
   environment.forced = getenv("BROVELIN_BACKEND");
   environment.waylandDisplay = getenv("WAYLAND_DISPLAY");
   environment.hackWindow = getenv("XSCREENSAVER_WINDOW");
-  environment.previewSwitch = CommandLineAsksPreview();
+  environment.previewSwitch = CommandLineNamesXWindow();
   if (Set(environment.forced) && strcmp(environment.forced, "x11") != 0 && strcmp(environment.forced, "wayland") != 0)
     std::fprintf(stderr, "brovelin: BROVELIN_BACKEND \"%s\" is neither x11 nor wayland\n", environment.forced);
   return ChooseBackend(environment) == BackendKind::Wayland ? CreateWaylandBackend() : CreateX11Backend();

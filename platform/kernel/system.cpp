@@ -1,5 +1,6 @@
 /*
- * system.cpp: version, clock, sleeping, system parameters and process exit.
+ * system.cpp: version, clock, sleeping, system parameters, the environment and
+ * process exit.
  *
  * Everything that depends on the machine goes through the backend, so the
  * headless simulator can stand in for it: a virtual clock, a settable local
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/internal.h"
@@ -80,4 +82,10 @@ void ExitProcess(UINT exitCode) {
   std::fflush(nullptr);
   if (platform::Backend* backend = platform::InstalledBackend()) backend->shutdown();
   _exit(static_cast<int>(exitCode & 0xFFu));
+}
+
+// The process's environment, which the backends read as they start.
+BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value) {
+  if (!name || !*name || std::strchr(name, '=')) return FALSE;
+  return (value ? setenv(name, value, 1) : unsetenv(name)) == 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# As an XScreenSaver hack (XSCREENSAVER_WINDOW), full size and in a small
-# preview pane: it draws into that window, makes no window of its own, takes
+# As an XScreenSaver hack, full size (the window named by XSCREENSAVER_WINDOW)
+# and in a small preview pane (named by --window-id, as xscreensaver-settings
+# gives it): it draws into that window, makes no window of its own, takes
 # neither input nor grabs, is not stopped by input, paints black again what
 # another window uncovers, and ends on SIGTERM.  CTest runs it on a bare
 # server and under openbox (E2E_WM).
@@ -17,7 +18,11 @@ for size in "640 480" "200 150"; do
   wait_until 5 test -s "$E2E_TMP/host$1.out" || fail "no host window"
   host=$(cat "$E2E_TMP/host$1.out")
   max=$((($1 < 326) ? $2 : 326))
-  XSCREENSAVER_WINDOW=$(printf '0x%x' "$host") spawn hack "$BROVELIN" /s
+  if [ "$1" = 200 ]; then
+    spawn hack "$BROVELIN" -s --window-id "$(printf '0x%x' "$host")"
+  else
+    XSCREENSAVER_WINDOW=$(printf '0x%x' "$host") spawn hack "$BROVELIN" /s
+  fi
   hack=$LAST_PID
   wait_until 20 clock_shown "$host" "$max" || fail "$size: no clock in the window: $("$XHELPER" bbox "$host")"
   [ -z "$("$XHELPER" find WindowsScreenSaverClass "Screen Saver")" ] || fail "$size: the hack made a window"
@@ -36,6 +41,7 @@ for size in "640 480" "200 150"; do
   running "$hack" || fail "$size: input ended the hack"
   kill -TERM "$hack"
   wait_until 3 stopped "$hack" || fail "$size: still running after SIGTERM"
+  [ ! -s "$E2E_TMP/hack.err" ] || fail "$size: the hack said: $(cat "$E2E_TMP/hack.err")"
   "$XHELPER" destroy "$host"
 done
 # A value that names no window: one line on stderr, no window, an end.

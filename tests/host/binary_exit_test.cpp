@@ -67,7 +67,7 @@ namespace {
 TEST(BinaryExitStatus, SaysWhyInOneLine) {
   const std::string usage =
       "usage: brovelin [/s | /p WINDOW | /c[:WINDOW]] [-hands hexagonal|quadrilateral] "
-      "[-balls | -no-balls] [-low-priority | -normal-priority] [-fps] [-scale 1|2|3|4]\n";
+      "[-balls | -no-balls] [-low-priority | -normal-priority] [-fps] [-scale 1|2|3|4] [-window-id ID]\n";
   const struct {
     std::vector<const char*> arguments;
     std::string errors;

@@ -28,6 +28,7 @@ struct Row {
   bool fps;
   int scale;
   std::vector<std::string> complaints;
+  const char* window = "";  // -window-id
 };
 
 using H = Hands;
@@ -87,6 +88,21 @@ const Row kRows[] = {
      {"brovelin: -hands takes hexagonal or quadrilateral, not \"Hexagonal\""}},
     {"hands without a value", "/s -hands", H::File, B::File, P::File, false, 1,
      {"brovelin: -hands takes hexagonal or quadrilateral"}},
+    // The window xscreensaver-settings' preview gives, as its hacks take it.
+    {"window id in hexadecimal", "-s --window-id 0x600F27", H::File, B::File, P::File, false, 1, {},
+     "0x600F27"},
+    {"window id in decimal", "-s -window-id 6295335 -fps", H::File, B::File, P::File, true, 1, {},
+     "6295335"},
+    {"window id 0", "-s -window-id 0", H::File, B::File, P::File, false, 1,
+     {"brovelin: -window-id takes a window id (0x and hexadecimal, or decimal), not \"0\""}},
+    {"window id not a number", "-s -window-id 0xZZ", H::File, B::File, P::File, false, 1,
+     {"brovelin: -window-id takes a window id (0x and hexadecimal, or decimal), not \"0xZZ\""}},
+    {"window id longer than 32 bits", "-s -window-id 0x123456789", H::File, B::File, P::File,
+     false, 1,
+     {"brovelin: -window-id takes a window id (0x and hexadecimal, or decimal), not "
+      "\"0x123456789\""}},
+    {"window id without a value", "-s -window-id", H::File, B::File, P::File, false, 1,
+     {"brovelin: -window-id takes a window id (0x and hexadecimal, or decimal)"}},
     // Unknown words: one line each.
     {"unknown option", "/s -colour red -fps", H::File, B::File, P::File, true, 1,
      {"brovelin: unknown option \"-colour\"", "brovelin: unknown option \"red\""}},
@@ -132,6 +148,7 @@ TEST(OptionsTable, WhatEachTextAsks) {
     EXPECT_EQ(parsed.options.showFrameRate, row.fps);
     EXPECT_EQ(parsed.options.squareScale, row.scale);
     EXPECT_EQ(parsed.complaints, row.complaints);
+    EXPECT_EQ(parsed.hackWindow, row.window);
   }
 }
 

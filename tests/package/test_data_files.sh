@@ -34,16 +34,19 @@ done <<<"$switches"
 command -v xscreensaver-settings >/dev/null || { echo "SKIP: no xscreensaver-settings"; exit 77; }
 unshare -m true 2>/dev/null || { echo "SKIP: no mount namespace for xscreensaver-settings"; exit 77; }
 chmod 755 "$E2E_TMP"
-mkdir -p "$E2E_TMP/config" "$E2E_TMP/home"
+mkdir -p "$E2E_TMP/config" "$E2E_TMP/home" "$E2E_TMP/bin"
 cp "$data/brovelin.xml" "$E2E_TMP/config/"
+# The hack on the path, as the package puts it, so that the preview pane runs
+# it with the options the page gives and the window it names.
+install -m 755 "$BROVELIN" "$E2E_TMP/bin/brovelin"
 printf 'mode: one\nselected: 0\nprograms: \\\n  "Brovelin" brovelin -s -hands quadrilateral -no-balls -scale 2 -fps \\n\\\n' \
   >"$E2E_TMP/home/.xscreensaver"
 chown -R nobody "$E2E_TMP/home"
 start_xvfb 1024x768x24
 status=0
 unshare -m sh -c 'mount --bind "$1" /usr/share/xscreensaver/config && shift && exec "$@"' sh \
-  "$E2E_TMP/config" runuser -u nobody -- env HOME="$E2E_TMP/home" DISPLAY="$DISPLAY" \
+  "$E2E_TMP/config" runuser -u nobody -- env HOME="$E2E_TMP/home" DISPLAY="$DISPLAY" PATH="$E2E_TMP/bin:$PATH" \
   timeout 5 xscreensaver-settings >/dev/null 2>"$E2E_TMP/settings.err" || status=$?
 [ "$status" = 124 ] || fail "xscreensaver-settings did not stay up (status $status): $(cat "$E2E_TMP/settings.err")"
-grep -i 'brovelin' "$E2E_TMP/settings.err" && fail "xscreensaver-settings said something about brovelin.xml"
+grep -i 'brovelin' "$E2E_TMP/settings.err" && fail "xscreensaver-settings, or the hack in its preview, said something about brovelin"
 echo PASS
