@@ -5,6 +5,7 @@
  */
 #include "scene/clock_scene.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/host_state.h"
@@ -40,7 +41,9 @@ HBITMAP DibSectionFrom(const BYTE* dib) {
     DeleteObject(bitmap);
     return nullptr;
   }
-  if (bitmap) std::memcpy(pixels, DibBits(dib), DibImageSize(dib));
+  // The header's image size may claim more than the section's rows hold.
+  const size_t rows = static_cast<size_t>(DibRowStride(dib)) * static_cast<size_t>(DibHeight(dib));
+  if (bitmap) std::memcpy(pixels, DibBits(dib), std::min(rows, static_cast<size_t>(DibImageSize(dib))));
   return bitmap;
 }
 

@@ -72,6 +72,9 @@ TEST(X11HackWindow, VariableIsHexOrDecimal) {
       {"window", 0},             // not a number
       {"0x2a00007z", 0},         // trailing junk
       {"-5", 0},                 // negative
+      {"-18446744073705357311", 0},  // a negation that wraps to a real id
+      {"+44040199", 0},          // a sign
+      {" 44040199", 0},          // leading blanks
       {"0x20000000", 0},         // beyond the 29 bits of an X id
       {"99999999999999999999999", 0},  // overflows
   };

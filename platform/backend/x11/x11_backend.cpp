@@ -83,7 +83,8 @@ int ErrorTrap::finish() {
 }
 
 Window ParseWindowVariable(const char* text) {
-  if (!text || !*text) return 0;
+  // strtoull would take blanks, a sign and a negation that wraps; an id is digits.
+  if (!text || *text < '0' || *text > '9') return 0;
   char* end = nullptr;
   errno = 0;
   unsigned long long value = strtoull(text, &end, 0);
