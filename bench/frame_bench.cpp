@@ -60,6 +60,25 @@ void ComposeSquareBench(benchmark::State& state) {
 }
 BENCHMARK(ComposeSquareBench)->Name("ComposeSquare");
 
+// Between two frames of the saver other programs run: the square, the face
+// and the raster's code are no longer in the caches.  Here every frame
+// starts after a walk over more memory than the caches hold.
+void ComposeColdSquareBench(benchmark::State& state) {
+  SceneWindow();
+  SYSTEMTIME time = {2026, 12, 2, 22, 10, 8, 30, 0};
+  static std::vector<unsigned char> elsewhere(64 << 20);
+  for (auto _ : state) {
+    for (size_t i = 0; i < elsewhere.size(); i += 64) elsewhere[i] += 1;
+    benchmark::ClobberMemory();
+    const auto start = std::chrono::steady_clock::now();
+    ComposeSquare(time);
+    benchmark::ClobberMemory();
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+}
+BENCHMARK(ComposeColdSquareBench)->Name("ComposeSquare/cold")->UseManualTime()->Iterations(1000);
+
 // Each layer alone, on a square that the full composition keeps realistic.
 // The layer is timed by hand: pausing the benchmark's own timer costs more
 // than some layers do.
