@@ -54,11 +54,6 @@ bool Intersect(RECT& a, const RECT& b) {
   return a.left < a.right && a.top < a.bottom;
 }
 
-int BandRows(int width) {
-  constexpr int kBandPixels = 64 * 1024;
-  return std::max(1, kBandPixels / std::max(width, 1));
-}
-
 Canvas::Canvas(Dc& dc, const RECT& bounds) : dc_(dc), area_(bounds) {
   if (!Intersect(area_, ClipRect(dc))) return;
   if (dc.memory) {

@@ -576,10 +576,14 @@ void ZeroMap::zeroBytes(uint8_t* row, int y, int first, int count) {
   const int firstBlock = first >> shift_, lastBlock = (end - 1) >> shift_;
   uint64_t pending = blocks & BlockRange(firstBlock, lastBlock);
   if (pending == 0) return;
-  for (; pending; pending &= pending - 1) {
+  while (pending) {  // each run of neighbouring blocks in one go
     const int block = __builtin_ctzll(pending);
-    const int from = std::max(first, block << shift_), to = std::min(end, (block + 1) << shift_);
+    const uint64_t after = ~(pending >> block);
+    const int run = after ? __builtin_ctzll(after) : 64 - block;
+    const int from = std::max(first, block << shift_);
+    const int to = std::min(end, (block + run) << shift_);
     ZeroBytes(row + from, to - from);
+    pending &= block + run >= 64 ? 0 : ~uint64_t(0) << (block + run);
   }
   // Blocks cut by either end of the span keep their mark.
   const int wholeFirst = (first + (1 << shift_) - 1) >> shift_;
