@@ -71,9 +71,9 @@ struct Edge {
 constexpr int kExactCoordinate = 1 << 24;
 
 bool WithinExactRange(const POINT* points, int count) {
+  auto within = [](LONG v) { return v >= -kExactCoordinate && v <= kExactCoordinate; };
   for (int i = 0; i < count; ++i)
-    if (std::abs(points[i].x) > kExactCoordinate || std::abs(points[i].y) > kExactCoordinate)
-      return false;
+    if (!within(points[i].x) || !within(points[i].y)) return false;
   return true;
 }
 

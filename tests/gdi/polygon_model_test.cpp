@@ -7,7 +7,8 @@
  * the pen's outline, pixel by pixel.  Thousands of random polygons (convex
  * and not, with and without pens, both fill modes, reaching past every edge
  * of the bitmap, some with far-out corners) and clock-hand shapes at every
- * angle are drawn both ways, and every pixel must agree.
+ * angle are drawn both ways, and every pixel must agree, on 32-bit and on
+ * 8-bit displays.
  */
 #include <algorithm>
 #include <cmath>
@@ -95,6 +96,12 @@ class Model {
   std::vector<COLORREF> pixels_;
 };
 
+// The colour a pixel of the display's format takes when set to c.
+COLORREF Shown(COLORREF c) {
+  Surface one(ColourBitmap(1, 1));
+  return SetPixel(one.dc(), 0, 0, c);
+}
+
 // Draws the shape with the real Polygon and compares every pixel.
 void ExpectSameAsModel(const Shape& shape, const char* what, int index) {
   Surface s(ColourBitmap(kWidth, kHeight));
@@ -112,14 +119,19 @@ void ExpectSameAsModel(const Shape& shape, const char* what, int index) {
 
   Model model;
   model.draw(shape);
+  // The colour each of the model's three takes on this display.
+  const COLORREF sentinel = Shown(kSentinel), penShown = Shown(kPen), fill = Shown(kBrush);
   int wrong = 0;
   for (int y = 0; y < kHeight && wrong < 3; ++y)
-    for (int x = 0; x < kWidth && wrong < 3; ++x)
-      if (s.at(x, y) != model.at(x, y)) {
+    for (int x = 0; x < kWidth && wrong < 3; ++x) {
+      const COLORREF m = model.at(x, y);
+      const COLORREF expected = m == kPen ? penShown : m == kBrush ? fill : sentinel;
+      if (s.at(x, y) != expected) {
         ++wrong;
         ADD_FAILURE() << what << " " << index << ": pixel " << x << "," << y << " is " << std::hex
-                      << s.at(x, y) << ", the model has " << model.at(x, y);
+                      << s.at(x, y) << ", the model has " << expected;
       }
+    }
 }
 
 // Corners mostly near the bitmap, some past its edges, now and then far out,
@@ -135,7 +147,7 @@ POINT RandomPoint(std::mt19937& random) {
   }
 }
 
-TEST_F(GdiTest, RandomPolygonsMatchTheModel) {
+void DrawRandomPolygons() {
   std::mt19937 random(20261224);
   for (int i = 0; i < 3000; ++i) {
     Shape shape;
@@ -152,6 +164,11 @@ TEST_F(GdiTest, RandomPolygonsMatchTheModel) {
     ExpectSameAsModel(shape, "random polygon", i);
   }
 }
+
+TEST_F(GdiTest, RandomPolygonsMatchTheModel) { DrawRandomPolygons(); }
+
+// Indices rather than words: the fill goes through the general row writer.
+TEST_F(PaletteDisplayTest, RandomPolygonsMatchTheModel) { DrawRandomPolygons(); }
 
 // The saver's hands: thin bars and spindles, turned about a centre that
 // sometimes lies near the bitmap's edge, so that some hands are clipped.
