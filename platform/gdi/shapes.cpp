@@ -151,6 +151,39 @@ void ScanPolygon(const RECT& area, const POINT* points, int count, int mode, Spa
 // any other through the canvas.
 bool WritesWords(Canvas& canvas) { return canvas.target().bitsPerPixel == 32; }
 
+// The words of a 32-bit target by canvas coordinates, found without
+// asking the bitmap each time.
+class WordPlane {
+ public:
+  explicit WordPlane(Canvas& canvas)
+      : canvas_(canvas), target_(canvas.target()), top_(target_.rowForWrite(0)),
+        step_(target_.bottomUp ? -ptrdiff_t(target_.strideBytes) : ptrdiff_t(target_.strideBytes)) {}
+
+  // Pixels [left, left + n) of row y, inside the canvas.
+  void fill(int y, int left, int n, uint32_t word) {
+    const int tx = canvas_.toX(left), ty = canvas_.toY(y);
+    uint32_t* row = reinterpret_cast<uint32_t*>(top_ + ty * step_) + tx;
+    for (int i = 0; i < n; ++i) row[i] = word;
+    if (n <= 16) {  // 64 bytes: its first and last bytes name every block it meets
+      target_.zeros.markByte(ty, 4 * tx);
+      target_.zeros.markByte(ty, 4 * (tx + n) - 1);
+    } else {
+      target_.zeros.markBlocks(ty, target_.zeros.blocksOf(4 * tx, 4 * n));
+    }
+  }
+  void plot(int x, int y, uint32_t word) {
+    const int tx = canvas_.toX(x), ty = canvas_.toY(y);
+    reinterpret_cast<uint32_t*>(top_ + ty * step_)[tx] = word;
+    target_.zeros.markByte(ty, 4 * tx);
+  }
+
+ private:
+  Canvas& canvas_;
+  Bitmap& target_;
+  uint8_t* top_;
+  ptrdiff_t step_;
+};
+
 void FillPolygon(Canvas& canvas, const POINT* points, int count, int mode, uint32_t value) {
   const RECT& area = canvas.area();
   if (!WritesWords(canvas)) {
@@ -158,16 +191,12 @@ void FillPolygon(Canvas& canvas, const POINT* points, int count, int mode, uint3
       canvas.fillSpan(y, left, right, value);
     });
   }
-  Bitmap& target = canvas.target();
+  WordPlane plane(canvas);
   const uint32_t word = value & 0xFFFFFFu;
   ScanPolygon(area, points, count, mode, [&](int y, int left, int right) {
     left = std::max(left, int(area.left));
     right = std::min(right, int(area.right));
-    if (left >= right) return;
-    const int tx = canvas.toX(left), ty = canvas.toY(y), n = right - left;
-    uint32_t* row = reinterpret_cast<uint32_t*>(target.rowForWrite(ty)) + tx;
-    for (int i = 0; i < n; ++i) row[i] = word;
-    target.zeros.markBlocks(ty, target.zeros.blocksOf(4 * tx, 4 * n));
+    if (left < right) plane.fill(y, left, right - left, word);
   });
 }
 
@@ -193,13 +222,9 @@ bool Inside(const RECT& r, POINT p) {
 void Line(Canvas& canvas, POINT a, POINT b, uint32_t value) {
   if (!WritesWords(canvas) || !Inside(canvas.area(), a) || !Inside(canvas.area(), b))
     return WalkLine(a, b, [&](int x, int y) { canvas.plot(x, y, value); });
-  Bitmap& target = canvas.target();
+  WordPlane plane(canvas);
   const uint32_t word = value & 0xFFFFFFu;
-  WalkLine(a, b, [&](int x, int y) {
-    const int tx = canvas.toX(x), ty = canvas.toY(y);
-    reinterpret_cast<uint32_t*>(target.rowForWrite(ty))[tx] = word;
-    target.zeros.markByte(ty, 4 * tx);
-  });
+  WalkLine(a, b, [&](int x, int y) { plane.plot(x, y, word); });
 }
 
 void Outline(Canvas& canvas, const POINT* points, int count, uint32_t value) {
