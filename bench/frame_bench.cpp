@@ -60,6 +60,8 @@ void ComposeSquareBench(benchmark::State& state) {
 }
 BENCHMARK(ComposeSquareBench)->Name("ComposeSquare");
 
+void Hands() { DrawHands(SYSTEMTIME{2026, 12, 2, 22, 10, 8, 30, 0}); }
+
 // Between two frames of the saver other programs run: the square, the face
 // and the raster's code are no longer in the caches.  Here every frame
 // starts after a walk over more memory than the caches hold.
@@ -77,7 +79,32 @@ void ComposeColdSquareBench(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
   }
 }
+
+// The same, each layer timed apart within the cold frame.
+template <int Timed>
+void ColdLayerBench(benchmark::State& state) {
+  SceneWindow();
+  static std::vector<unsigned char> elsewhere(64 << 20);
+  void (*const layers[])() = {ClearSquare, DrawBallLayer, DrawFaceLayer, Hands};
+  for (auto _ : state) {
+    for (size_t i = 0; i < elsewhere.size(); i += 64) elsewhere[i] += 1;
+    benchmark::ClobberMemory();
+    double seconds = 0;
+    for (int layer = 0; layer < 4; ++layer) {
+      const auto start = std::chrono::steady_clock::now();
+      layers[layer]();
+      benchmark::ClobberMemory();
+      const auto end = std::chrono::steady_clock::now();
+      if (layer == Timed) seconds = std::chrono::duration<double>(end - start).count();
+    }
+    state.SetIterationTime(seconds);
+  }
+}
 BENCHMARK(ComposeColdSquareBench)->Name("ComposeSquare/cold")->UseManualTime()->Iterations(1000);
+BENCHMARK(ColdLayerBench<0>)->Name("Layer/Clear/cold")->UseManualTime()->Iterations(1000);
+BENCHMARK(ColdLayerBench<1>)->Name("Layer/Balls/cold")->UseManualTime()->Iterations(1000);
+BENCHMARK(ColdLayerBench<2>)->Name("Layer/Face/cold")->UseManualTime()->Iterations(1000);
+BENCHMARK(ColdLayerBench<3>)->Name("Layer/Hands/cold")->UseManualTime()->Iterations(1000);
 
 // Each layer alone, on a square that the full composition keeps realistic.
 // The layer is timed by hand: pausing the benchmark's own timer costs more
@@ -95,7 +122,6 @@ void LayerBench(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
   }
 }
-void Hands() { DrawHands(SYSTEMTIME{2026, 12, 2, 22, 10, 8, 30, 0}); }
 BENCHMARK(LayerBench<ClearSquare>)->Name("Layer/Clear")->UseManualTime();
 BENCHMARK(LayerBench<DrawBallLayer>)->Name("Layer/Balls")->UseManualTime();
 BENCHMARK(LayerBench<DrawFaceLayer>)->Name("Layer/Face")->UseManualTime();
