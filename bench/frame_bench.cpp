@@ -6,10 +6,11 @@
  * sprites, the masked face, three polygons), Layer/ each of its layers on a
  * square that a whole composition has just left; DrawClockFrame adds the
  * transfer to the window; CopySquarePixels is a memcpy of the square's bytes.
- * Read the ratio of their times from one run.  Between two frames of the
- * real saver the caches go cold, and a frame then costs about in proportion
- * to the instructions it runs: under callgrind, ComposeSquare's count per
- * call is the figure to watch (--frames=N composes N frames and exits).
+ * The run ends with the ratios of their times beside their goals.  Between
+ * two frames of the real saver the caches go cold: the /cold figures time a
+ * frame, and each layer in it, after a walk over more memory than the caches
+ * hold, which is what a frame costs the saver on X11.  Under callgrind,
+ * --frames=N composes N frames and exits, for an instruction count per frame.
  */
 #include <benchmark/benchmark.h>
 #include <unistd.h>
