@@ -496,24 +496,13 @@ bool CombineRows(Bitmap& b, const RowBlock& block, const Bitmap& source, const u
       const int y = block.y + row, sy = block.sourceY + row;
       if (!table) {
         CombineByteRow(b, block.x, y, source, block.sourceX, sy, block.width, op);
-        continue;
+      } else if (source.bitsPerPixel == 8) {
+        IndexedCombiner(b, block.x, y, table, keep, op).eightBit(source.row(sy) + block.sourceX,
+                                                                 block.width);
+      } else {
+        IndexedCombiner(b, block.x, y, table, keep, op).mono(source.row(sy), block.sourceX,
+                                                             block.width);
       }
-      // Under AND a black pixel stays black: runs of the target known to be
-      // black are passed over (the face's mask, most of whose rows meet
-      // only the black of the cleared square).
-      auto combine = [&](int x, int n) {
-        const int sx = block.sourceX + x - block.x;
-        IndexedCombiner combiner(b, x, y, table, keep, op);
-        if (source.bitsPerPixel == 8) return combiner.eightBit(source.row(sy) + sx, n);
-        combiner.mono(source.row(sy), sx, n);
-      };
-      if (!decltype(op)::kKeepsZero || b.dibSection) {
-        combine(block.x, block.width);
-        continue;
-      }
-      b.zeros.forRuns(y, 4 * block.x, 4 * block.width, [&](int first, int count, bool zero) {
-        if (!zero) combine(first / 4, count / 4);
-      });
     }
   });
   return true;
@@ -576,14 +565,10 @@ void ZeroMap::zeroBytes(uint8_t* row, int y, int first, int count) {
   const int firstBlock = first >> shift_, lastBlock = (end - 1) >> shift_;
   uint64_t pending = blocks & BlockRange(firstBlock, lastBlock);
   if (pending == 0) return;
-  while (pending) {  // each run of neighbouring blocks in one go
+  for (; pending; pending &= pending - 1) {
     const int block = __builtin_ctzll(pending);
-    const uint64_t after = ~(pending >> block);
-    const int run = after ? __builtin_ctzll(after) : 64 - block;
-    const int from = std::max(first, block << shift_);
-    const int to = std::min(end, (block + run) << shift_);
+    const int from = std::max(first, block << shift_), to = std::min(end, (block + 1) << shift_);
     ZeroBytes(row + from, to - from);
-    pending &= block + run >= 64 ? 0 : ~uint64_t(0) << (block + run);
   }
   // Blocks cut by either end of the span keep their mark.
   const int wholeFirst = (first + (1 << shift_) - 1) >> shift_;
