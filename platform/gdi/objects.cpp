@@ -14,6 +14,7 @@
 namespace platform::gdi {
 
 void ForgetAllWindowDcs();  // dc.cpp
+void ForgetScratch();       // canvas.cpp
 
 namespace {
 
@@ -262,6 +263,7 @@ int LiveGdiObjectCount() {
 // Frees every object and DC, and gives the display its default palette.
 void ResetGdiState() {
   ForgetAllWindowDcs();
+  ForgetScratch();
   std::vector<Object*> doomed;
   for (Object* o : Live()) {
     if (o->kind == ObjectKind::Dc) DeselectAll(*static_cast<Dc*>(o));
