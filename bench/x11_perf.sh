@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# x11_perf.sh: the full-screen saver on Xvfb, measured from outside.
-#   frames per second   counted by the server (DAMAGE events on the saver window)
-#   CPU                 of the saver plus Xvfb over SECONDS with no other client,
-#                       from /proc, before the frames are counted
-#   peak RSS            of the saver (VmHWM) at 1920x1080 and at 3840x2160
-# It prints its figures and always exits 0; the goals are printed beside them.
+# x11_perf.sh: the full-screen saver on Xvfb, measured from outside, beside
+# the floor (bench/floor_client: a bare client that only puts a 326x326
+# image every 40 ms) and the nearest peer (xscreensaver's bouboule -root).
+#   CPU            the three run at once, each on its own Xvfb 1920x1080x24;
+#                  each program plus its own server over SECONDS, from
+#                  /proc/PID/schedstat, with no other client attached
+#   frames/second  then counted by the server (DAMAGE), saver and floor
+#   peak RSS       of the saver (VmHWM) at 1920x1080 and at 3840x2160
+#   first frame    from the start of brovelin /s to its first square on the
+#                  screen (bench/first_frame), the median of five starts
+# It prints its figures with the goals beside them and always exits 0.
 #
 #   bench/x11_perf.sh [BUILD_DIR] [SECONDS]     (default: build, 20)
 set -u
@@ -12,11 +17,16 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 seconds=${2:-20}
 brovelin=$build/brovelin
+floor=$build/bench/floor_client
+first=$build/bench/first_frame
 xhelper=$build/tests/e2e/xhelper
-for needed in "$brovelin" "$xhelper"; do
+bouboule=/usr/libexec/xscreensaver/bouboule
+for needed in "$brovelin" "$floor" "$first" "$xhelper"; do
   [ -x "$needed" ] || { echo "x11_perf: $needed is not built"; exit 0; }
 done
 command -v Xvfb >/dev/null || { echo "x11_perf: Xvfb is not installed"; exit 0; }
+command -v xwininfo >/dev/null || { echo "x11_perf: xwininfo (x11-utils) is not installed"; exit 0; }
+[ -x "$bouboule" ] || { echo "x11_perf: $bouboule is missing (Debian package xscreensaver-data-extra)"; exit 0; }
 
 tmp=$(mktemp -d)
 pids=()
@@ -33,51 +43,132 @@ cputime() {
   fi
 }
 
-# measure WxH CPU_SECONDS FRAME_SECONDS: prints "fps cpu% rss_kB saver% xvfb%"
-# for one screen size.
-measure() {
-  : >"$tmp/fd"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$tmp/fd" 2>/dev/null &
-  local xvfb=$!
-  pids+=("$xvfb")
-  for _ in $(seq 200); do [ -s "$tmp/fd" ] && break; sleep 0.05; done
-  export DISPLAY=":$(head -n1 "$tmp/fd")"
-  "$brovelin" /s &
-  local saver=$!
-  pids+=("$saver")
-  local id=""
-  for _ in $(seq 200); do
-    id=$("$xhelper" find WindowsScreenSaverClass "Screen Saver" | cut -d' ' -f1)
-    [ -n "$id" ] && break
-    sleep 0.05
-  done
-  [ -n "$id" ] || { echo "no saver window"; return; }
-  sleep 2  # past start-up
-  # CPU first, with no other client: the frame counter's damage events are
-  # work for the server that the saver alone would not cause.
-  local saverBefore xvfbBefore frames
-  saverBefore=$(cputime "$saver") xvfbBefore=$(cputime "$xvfb")
-  sleep "$2"
-  local saverTime=$(($(cputime "$saver") - saverBefore)) xvfbTime=$(($(cputime "$xvfb") - xvfbBefore))
-  frames=$("$xhelper" frames "$id" "$3")
-  local rss
-  rss=$(awk '/^VmHWM/ {print $2}' "/proc/$saver/status")
-  kill "$saver" "$xvfb" 2>/dev/null
-  wait "$saver" "$xvfb" 2>/dev/null
-  awk -v f="$frames" -v n="$3" -v s="$2" -v a="$saverTime" -v b="$xvfbTime" -v rss="$rss" \
-    'BEGIN { fps = f ~ /^[0-9]+$/ ? sprintf("%.2f", f / n) : "n/a"
-             printf "%s %.2f %d %.2f %.2f\n", fps, 100 * (a + b) / 1e9 / s, rss, 100 * a / 1e9 / s, 100 * b / 1e9 / s }'
+# start_server NAME WxH: an Xvfb of its own; sets NAME_server (its pid) and
+# NAME_display.
+start_server() {
+  local fdfile="$tmp/$1.fd"
+  : >"$fdfile"
+  Xvfb -displayfd 3 -screen 0 "$2x24" -nolisten tcp 3>"$fdfile" 2>/dev/null &
+  pids+=("$!")
+  printf -v "$1_server" %s "$!"
+  for _ in $(seq 200); do [ -s "$fdfile" ] && break; sleep 0.05; done
+  printf -v "$1_display" ":%s" "$(head -n1 "$fdfile")"
 }
 
-read -r fps cpu rss1080 saverCpu xvfbCpu < <(measure 1920x1080 "$seconds" 10)
-read -r fps4k cpu4k rss2160 _ < <(measure 3840x2160 5 5)
+# start_client NAME COMMAND...: runs the command on NAME's server; sets
+# NAME_client.
+start_client() {
+  local name=$1 display_var="$1_display"
+  shift
+  DISPLAY=${!display_var} "$@" >/dev/null 2>&1 &
+  pids+=("$!")
+  printf -v "${name}_client" %s "$!"
+}
+
+stop() { kill "$@" 2>/dev/null; wait "$@" 2>/dev/null; }
+
+root_of() { DISPLAY=$1 xwininfo -root | awk '/Window id:/ {print $4}'; }
+
+# Waits until the saver's window exists on a display; false after 10 s.
+saver_window() {
+  local id=""
+  for _ in $(seq 200); do
+    id=$(DISPLAY=$1 "$xhelper" find WindowsScreenSaverClass "Screen Saver" | cut -d' ' -f1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+
+percent() {  # percent NANOSECONDS SECONDS
+  awk -v t="$1" -v s="$2" 'BEGIN { printf "%.2f", 100 * t / 1e9 / s }'
+}
+
+peak_rss() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
+
+# verdict VALUE CONDITION: the condition on v, e.g. "v <= 1.25".
+verdict() {
+  awk -v v="$1" "BEGIN { print (v ~ /^-?[0-9.]+\$/ && ($2)) ? \"met\" : \"NOT MET\" }"
+}
+
+# ---- CPU, frames and RSS at 1920x1080, the three side by side ----
+names=(saver floor peer)
+for name in "${names[@]}"; do start_server "$name" 1920x1080; done
+start_client saver "$brovelin" /s
+start_client floor "$floor"
+start_client peer "$bouboule" -root
+window=$(saver_window "$saver_display") || { echo "x11_perf: no saver window"; exit 0; }
+sleep 2  # past start-up
+
+# CPU first, with no other client: the frame counter's damage events are
+# work for the server that the program alone would not cause.
+declare -A before cpu client_cpu server_cpu
+for name in "${names[@]}"; do
+  client_var="${name}_client" server_var="${name}_server"
+  before[$name.c]=$(cputime "${!client_var}")
+  before[$name.s]=$(cputime "${!server_var}")
+done
+sleep "$seconds"
+for name in "${names[@]}"; do
+  client_var="${name}_client" server_var="${name}_server"
+  c=$(($(cputime "${!client_var}") - before[$name.c]))
+  s=$(($(cputime "${!server_var}") - before[$name.s]))
+  client_cpu[$name]=$(percent "$c" "$seconds")
+  server_cpu[$name]=$(percent "$s" "$seconds")
+  cpu[$name]=$(percent $((c + s)) "$seconds")
+done
+
+frame_seconds=10
+floor_root=$(root_of "$floor_display")
+DISPLAY=$saver_display "$xhelper" frames "$window" "$frame_seconds" >"$tmp/saver.frames" &
+counter=$!
+DISPLAY=$floor_display "$xhelper" frames "$floor_root" "$frame_seconds" >"$tmp/floor.frames"
+wait "$counter"
+fps() { awk -v f="$(cat "$1")" -v n="$frame_seconds" 'BEGIN { if (f ~ /^[0-9]+$/) printf "%.2f", f / n; else print "n/a" }'; }
+saver_fps=$(fps "$tmp/saver.frames")
+floor_fps=$(fps "$tmp/floor.frames")
+rss1080=$(peak_rss "$saver_client")
+for name in "${names[@]}"; do
+  client_var="${name}_client" server_var="${name}_server"
+  stop "${!client_var}" "${!server_var}"
+done
+
+# ---- peak RSS at 3840x2160 ----
+start_server big 3840x2160
+start_client big "$brovelin" /s
+saver_window "$big_display" >/dev/null && sleep 5
+rss2160=$(peak_rss "$big_client")
+stop "$big_client" "$big_server"
+
+# ---- first frame after exec: the median of five starts ----
+start_server start 1920x1080
+starts=()
+for _ in 1 2 3 4 5; do
+  starts+=("$(DISPLAY=$start_display "$first" 326 "$brovelin" /s)")
+done
+stop "$start_server"
+first_ms=$(printf '%s\n' "${starts[@]}" | sort -n | sed -n 3p)
+
+# ---- the figures beside their goals ----
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+vs_floor=$(ratio "${cpu[saver]}" "${cpu[floor]}")
+vs_peer=$(ratio "${cpu[saver]}" "${cpu[peer]}")
 growth=$(awk -v a="$rss1080" -v b="$rss2160" 'BEGIN { printf "%.1f", 100 * (b - a) / a }')
 
-echo "x11_perf: 1920x1080, $seconds s"
-echo "  frames per second (server)   $fps        goal 25 +/- 1"
-echo "  CPU, saver + Xvfb            $cpu %     goal under 1 % of one core"
-echo "    saver / Xvfb               $saverCpu % / $xvfbCpu %"
-echo "  peak RSS at 1920x1080        $rss1080 kB   goal under 6144 kB"
-echo "  peak RSS at 3840x2160        $rss2160 kB   ($fps4k fps, $cpu4k % CPU over 5 s)"
-echo "  RSS growth 1080p -> 2160p    $growth %      goal under 10 %"
+echo "x11_perf: three Xvfb 1920x1080x24 side by side, CPU over $seconds s (program + its server)"
+printf '  %-9s %6s %%   (program %s %% + server %s %%)\n' \
+  brovelin "${cpu[saver]}" "${client_cpu[saver]}" "${server_cpu[saver]}" \
+  floor "${cpu[floor]}" "${client_cpu[floor]}" "${server_cpu[floor]}" \
+  bouboule "${cpu[peer]}" "${client_cpu[peer]}" "${server_cpu[peer]}"
+printf '  %-34s %9s   goal %-14s %s\n' \
+  "saver / floor, CPU" "${vs_floor}x" "at most 1.25x" "$(verdict "$vs_floor" "v <= 1.25")" \
+  "saver / bouboule, CPU" "${vs_peer}x" "at most 0.35x" "$(verdict "$vs_peer" "v <= 0.35")" \
+  "frames per second (DAMAGE)" "$saver_fps" "25 +/- 0.5" \
+  "$(verdict "$saver_fps" "v >= 24.5 && v <= 25.5")" \
+  "  the floor's frames per second" "$floor_fps" "" "" \
+  "peak RSS at 1920x1080" "$rss1080 kB" "under 6144 kB" "$(verdict "$rss1080" "v < 6144")" \
+  "peak RSS at 3840x2160" "$rss2160 kB" "" "" \
+  "RSS growth 1080p -> 2160p" "$growth %" "under 10 %" "$(verdict "$growth" "v < 10")" \
+  "first frame after exec (median)" "$first_ms ms" "at most 30 ms" "$(verdict "$first_ms" "v <= 30")"
+echo "  first frames: ${starts[*]} ms"
 exit 0

@@ -3,11 +3,13 @@
  *
  * A window DC has no pixels of its own: the client keeps no copy of the
  * screen, so its memory does not grow with the screen.  An operation on it
- * draws into a scratch buffer the size of its clipped bounds, which starts
- * black (the window's pixels are never read back), and that rectangle is then
- * presented.  The buffer only ever grows, so frames allocate nothing.  A
- * solid fill of a window goes to the display as a fill, so that erasing a
- * large screen neither sends its pixels nor holds them.
+ * draws, piece by piece, into a scratch buffer of one piece, which starts
+ * black (the window's pixels are never read back), and each piece is then
+ * presented.  The buffer is the backend's memory where it has some to give,
+ * so that a piece is put from where it was drawn, without a copy into a
+ * second buffer; it is made once, so frames allocate nothing.  A solid fill
+ * of a window goes to the display as a fill, so that erasing a large screen
+ * neither sends its pixels nor holds them.
  */
 #include <algorithm>
 #include <cstring>
@@ -18,20 +20,29 @@
 namespace platform::gdi {
 namespace {
 
+// Never destroyed: its memory may be the backend's, which outlives nothing.
 Bitmap& Scratch() {
-  static Bitmap scratch;
-  return scratch;
+  static auto* scratch = new Bitmap;
+  return *scratch;
 }
 
+// Rows of a whole piece whatever the piece's width, so that the backend
+// sees the same layout for every piece.
 Bitmap& PrepareScratch(int width, int height) {
   Bitmap& s = Scratch();
+  const int bytesPerPixel = DisplayBits() / 8;
+  const size_t bytes = size_t(kPieceSide) * kPieceSide * 4;
+  if (!s.shared.data() && s.storage.size() < bytes && !s.shared.allocate(bytes))
+    s.storage.assign(bytes, 0);
+  if (s.presented) {  // the last piece's put must be read before this one is drawn
+    CurrentBackend().waitPixelsRead(s.bits());
+    s.presented = false;
+  }
   s.width = width;
   s.height = height;
-  s.bitsPerPixel = DisplayBits();
-  s.strideBytes = width * (s.bitsPerPixel / 8);
-  const size_t bytes = size_t(s.strideBytes) * size_t(height);
-  if (s.storage.size() < bytes) s.storage.resize(bytes);
-  std::memset(s.storage.data(), 0, bytes);
+  s.bitsPerPixel = bytesPerPixel * 8;
+  s.strideBytes = kPieceSide * bytesPerPixel;
+  std::memset(s.bits(), 0, size_t(s.strideBytes) * size_t(height));
   return s;
 }
 
@@ -56,11 +67,6 @@ bool Intersect(RECT& a, const RECT& b) {
   return a.left < a.right && a.top < a.bottom;
 }
 
-int BandRows(int width) {
-  constexpr int kBandPixels = 64 * 1024;
-  return std::max(1, kBandPixels / std::max(width, 1));
-}
-
 Canvas::Canvas(Dc& dc, const RECT& bounds) : dc_(dc), area_(bounds) {
   if (!Intersect(area_, ClipRect(dc))) return;
   if (dc.memory) {
@@ -78,8 +84,17 @@ Canvas::Canvas(Dc& dc, const RECT& bounds) : dc_(dc), area_(bounds) {
 
 Canvas::~Canvas() {
   if (!target_ || dc_.memory) return;
-  Present(dc_, area_.left, area_.top, target_->storage.data(), target_->strideBytes, target_->width,
+  Present(dc_, area_.left, area_.top, target_->bits(), target_->strideBytes, target_->width,
           target_->height);
+  target_->presented = target_->shared.data() != nullptr;
+}
+
+// The scratch buffer's memory goes back to the backend that gave it.
+void ForgetScratch() {
+  Bitmap& s = Scratch();
+  s.shared.release();
+  std::vector<uint8_t>().swap(s.storage);
+  s.presented = false;
 }
 
 void Canvas::fillSpan(int y, int left, int right, uint32_t value) {

@@ -66,6 +66,9 @@ class ZeroMap {
   void markBlocks(int y, uint64_t blocks) {
     if (size_t(y) < rows_.size()) rows_[size_t(y)] |= blocks;
   }
+  void markByte(int y, int at) {  // byte at may be non-zero now
+    if (size_t(y) < rows_.size()) rows_[size_t(y)] |= uint64_t(1) << (at >> shift_);
+  }
   // Zeroes bytes [first, first + count) of row y, whose memory is row,
   // skipping the blocks known to be zero.
   void zeroBytes(uint8_t* row, int y, int first, int count);

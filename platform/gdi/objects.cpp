@@ -5,6 +5,7 @@
  * A handle is the object's address; it is accepted only while the object is
  * in the table, so a stale or foreign handle fails instead of being followed.
  */
+#include <cstdint>
 #include <unordered_set>
 
 #include "platform/gdi/raster.h"
@@ -14,6 +15,7 @@
 namespace platform::gdi {
 
 void ForgetAllWindowDcs();  // dc.cpp
+void ForgetScratch();       // canvas.cpp
 
 namespace {
 
@@ -106,17 +108,48 @@ void Destroy(Object* object) {
 
 }  // namespace
 
+namespace {
+
+// The handles found last: a frame names the same few DCs, bitmaps, pens and
+// brushes over and over.  Only live objects are kept here, and an object
+// leaves when it leaves the table.
+class RecentObjects {
+ public:
+  Object* find(const void* handle) const {
+    Object* kept = slots_[slotOf(handle)];
+    return kept == handle ? kept : nullptr;
+  }
+  void keep(Object* object) { slots_[slotOf(object)] = object; }
+  void forget(const Object* object) {
+    if (slots_[slotOf(object)] == object) slots_[slotOf(object)] = nullptr;
+  }
+
+ private:
+  static size_t slotOf(const void* handle) { return reinterpret_cast<uintptr_t>(handle) >> 4 & 15; }
+  Object* slots_[16] = {};
+};
+
+RecentObjects recent;
+
+}  // namespace
+
 void Register(Object* object) {
   Stock();
   Live().insert(object);
 }
 
-void Unregister(Object* object) { Live().erase(object); }
+void Unregister(Object* object) {
+  recent.forget(object);
+  Live().erase(object);
+}
 
 Object* Find(const void* handle) {
+  if (Object* kept = recent.find(handle)) return kept;
   Stock();
   auto found = Live().find(static_cast<Object*>(const_cast<void*>(handle)));
-  return found == Live().end() ? nullptr : *found;
+  if (found == Live().end()) return nullptr;
+  recent.keep(*found);
+  return *found;
 }
 
 Bitmap* DefaultBitmap() { return &Stock().bitmap; }
@@ -239,6 +272,7 @@ int LiveGdiObjectCount() {
 // Frees every object and DC, and gives the display its default palette.
 void ResetGdiState() {
   ForgetAllWindowDcs();
+  ForgetScratch();
   std::vector<Object*> doomed;
   for (Object* o : Live()) {
     if (o->kind == ObjectKind::Dc) DeselectAll(*static_cast<Dc*>(o));

@@ -414,6 +414,20 @@ void CombineWordRow(Bitmap& b, int x, int y, const Bitmap& source, int sx, int s
   });
 }
 
+// Consecutive rows of a bitmap, top-down or bottom-up alike.
+class RowWalk {
+ public:
+  RowWalk(const Bitmap& b, int y)
+      : row_(const_cast<Bitmap&>(b).rowForWrite(y)),
+        step_(b.bottomUp ? -ptrdiff_t(b.strideBytes) : ptrdiff_t(b.strideBytes)) {}
+  uint32_t* words() const { return reinterpret_cast<uint32_t*>(row_); }
+  void next() { row_ += step_; }
+
+ private:
+  uint8_t* row_;
+  ptrdiff_t step_;
+};
+
 // Short rows, a sprite's, cost less combined whole than looked up.  A DIB
 // section's rows are combined whole as well: every write clears their top
 // bytes, which passing over black would not.
@@ -426,10 +440,19 @@ void CombineWordRows(Bitmap& b, const RowBlock& r, const Bitmap& source, Op op) 
     return;
   }
   const uint64_t blocks = b.zeros.blocksOf(4 * r.x, 4 * r.width);
-  for (int row = 0; row < r.height; ++row) {
-    auto* d = reinterpret_cast<uint32_t*>(b.rowForWrite(r.y + row)) + r.x;
-    CombineWordSpan(d, reinterpret_cast<const uint32_t*>(source.row(r.sourceY + row)) + r.sourceX,
-                    r.width, op);
+  RowWalk target(b, r.y), from(source, r.sourceY);
+  for (int row = 0; row < r.height; ++row, target.next(), from.next()) {
+    uint32_t* d = target.words() + r.x;
+    const uint32_t* s = from.words() + r.sourceX;
+    int j = 0;
+    for (; j + 4 <= r.width; j += 4) {
+      Words4 under, over;
+      std::memcpy(&under, d + j, sizeof under);
+      std::memcpy(&over, s + j, sizeof over);
+      under = op(under, over) & 0xFFFFFFu;
+      std::memcpy(d + j, &under, sizeof under);
+    }
+    for (; j < r.width; ++j) d[j] = op(d[j], s[j]) & 0xFFFFFFu;
     if (!Op::kKeepsZero) b.zeros.markBlocks(r.y + row, blocks);
   }
 }

@@ -133,24 +133,28 @@ class Canvas {
   int dx_ = 0, dy_ = 0;
 };
 
-// Rows of a band on a window DC: the scratch buffer stays this small (64K
-// pixels, a 256 square) whatever the size of the window.  The saver's frames
-// go to the window straight from the square; bands are for erasing and the
-// dialog, where a smaller band only means more, smaller puts.
-int BandRows(int width);
+// The pieces of an operation on a window DC: tiles of at most 256 x 256
+// pixels, so that the scratch buffer stays this small (64K pixels) whatever
+// the size of the window, and each piece is one put to the display, never
+// cut further.  The saver's frames go to the window straight from the
+// square; pieces are for erasing and the dialog, where a wide erase then
+// costs a few dozen puts, not hundreds of thin ones.
+constexpr int kPieceSide = 256;
 
-// Runs draw(canvas) over bounds: once on a memory DC, band by band on a
+// Runs draw(canvas) over bounds: once on a memory DC, piece by piece on a
 // window DC.  Every drawing operation, down to a single pixel, enters the
 // raster through here.
 template <class Draw>
 void DrawClipped(Dc& dc, const RECT& bounds, Draw&& draw) {
   RECT area = bounds;
   if (!Intersect(area, ClipRect(dc))) return;
-  const int rows = dc.memory ? area.bottom - area.top : BandRows(area.right - area.left);
-  for (LONG top = area.top; top < area.bottom; top += rows) {
-    Canvas canvas(dc, RECT{area.left, top, area.right, std::min<LONG>(top + rows, area.bottom)});
-    if (!canvas.empty()) draw(canvas);
-  }
+  const LONG side = dc.memory ? std::max(area.right - area.left, area.bottom - area.top) : kPieceSide;
+  for (LONG top = area.top; top < area.bottom; top += side)
+    for (LONG left = area.left; left < area.right; left += side) {
+      Canvas canvas(dc, RECT{left, top, std::min<LONG>(left + side, area.right),
+                             std::min<LONG>(top + side, area.bottom)});
+      if (!canvas.empty()) draw(canvas);
+    }
 }
 
 // A solid fill of rect on a window DC, done by the display; false on a

@@ -9,6 +9,7 @@
  */
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -19,7 +20,7 @@ namespace platform::gdi {
 namespace {
 
 struct Crossing {
-  double x;
+  int x;          // the first pixel column at or right of the edge
   int direction;  // +1 downwards edge, -1 upwards
 };
 
@@ -32,17 +33,53 @@ void FillArea(Canvas& canvas, const RECT& rect, uint32_t value) {
   for (int y = rect.top; y < rect.bottom; ++y) canvas.fillSpan(y, rect.left, rect.right, value);
 }
 
-// A polygon edge that is not horizontal, from its upper end a.
+// A polygon edge that is not horizontal, from its upper end a.  Row y meets
+// it at x = ax + (y - ay) * run / rise; the first pixel at or right of that
+// is ax + ceil((y - ay) * run / rise), stepped from row to row in integers
+// as quotient + (remainder > 0) with 0 <= remainder < rise.
 struct Edge {
   int top, bottom;  // the rows it crosses: top <= y < bottom
   int ax, ay, run;  // a, and b.x - a.x
-  double rise;      // b.y - a.y
+  int rise;         // b.y - a.y, above zero
   int direction;    // +1 drawn downwards, -1 upwards
-  double crossingAt(int y) const { return ax + double(y - ay) * run / rise; }
+  int64_t quotient = 0, remainder = 0, stepQuotient = 0, stepRemainder = 0;
+
+  void startAt(int y) {
+    const int64_t along = int64_t(y - ay) * run;
+    quotient = along / rise, remainder = along % rise;
+    if (remainder < 0) remainder += rise, --quotient;  // floor, not truncation
+    stepQuotient = run / rise, stepRemainder = run % rise;
+    if (stepRemainder < 0) stepRemainder += rise, --stepQuotient;
+  }
+  int crossing() const { return int(ax + quotient + (remainder > 0 ? 1 : 0)); }
+  void step() {
+    quotient += stepQuotient, remainder += stepRemainder;
+    if (remainder >= rise) remainder -= rise, ++quotient;
+  }
+  // The same column in floating point, for points too far out for the
+  // integers above to hold (where the two would differ); held to what an
+  // int can take, far outside any canvas either way.
+  int crossingAt(int y) const {
+    const double x = std::ceil(ax + double(y - ay) * run / rise);
+    return int(std::clamp(x, -double(1 << 30), double(1 << 30)));
+  }
 };
 
+// Up to this size on either axis, the integer crossings are the floating
+// point ones (whose rounding error stays below 1 / rise) and no step
+// overflows.
+constexpr int kExactCoordinate = 1 << 24;
+
+bool WithinExactRange(const POINT* points, int count) {
+  auto within = [](LONG v) { return v >= -kExactCoordinate && v <= kExactCoordinate; };
+  for (int i = 0; i < count; ++i)
+    if (!within(points[i].x) || !within(points[i].y)) return false;
+  return true;
+}
+
 // The edges of points, each with its ends in the same order either way round,
-// so that a shared edge crosses every row at the same x for both shapes.
+// so that a shared edge crosses every row at the same x for both shapes;
+// sorted by their top rows.
 void CollectEdges(const POINT* points, int count, std::vector<Edge>& edges) {
   edges.clear();
   for (int i = 0; i < count; ++i) {
@@ -50,50 +87,144 @@ void CollectEdges(const POINT* points, int count, std::vector<Edge>& edges) {
     if (a.y == b.y) continue;
     int direction = 1;
     if (a.y > b.y) std::swap(a, b), direction = -1;
-    edges.push_back(Edge{a.y, b.y, a.x, a.y, b.x - a.x, double(b.y - a.y), direction});
+    edges.push_back(Edge{a.y, b.y, a.x, a.y, b.x - a.x, b.y - a.y, direction});
   }
+  std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.top < r.top; });
 }
 
-// Fills the pixels of row y with from <= x < to.
-void FillBetween(Canvas& canvas, int y, double from, double to, uint32_t value) {
-  canvas.fillSpan(y, int(std::ceil(from)), int(std::ceil(to)), value);
+// Crossings in order of x; a row holds a handful, so insertion is quickest.
+void InsertCrossing(Crossing* xs, int& count, Crossing c) {
+  int i = count++;
+  for (; i > 0 && xs[i - 1].x > c.x; --i) xs[i] = xs[i - 1];
+  xs[i] = c;
 }
 
-void FillRowCrossings(Canvas& canvas, int y, const std::vector<Crossing>& xs, int mode,
-                      uint32_t value) {
+// Spans between crossings: two crossings of one column enclose no pixel, so
+// the order among equal columns changes nothing.
+template <class Span>
+void FillRowCrossings(const Crossing* xs, int count, int mode, Span&& span) {
   int winding = 0;
-  for (size_t i = 0; i + 1 < xs.size(); ++i) {
+  for (int i = 0; i + 1 < count; ++i) {
     winding += xs[i].direction;
     const bool inside = mode == ALTERNATE ? i % 2 == 0 : winding != 0;
-    if (inside) FillBetween(canvas, y, xs[i].x, xs[i + 1].x, value);
+    if (inside && xs[i].x < xs[i + 1].x) span(xs[i].x, xs[i + 1].x);
   }
 }
 
-void FillPolygon(Canvas& canvas, const POINT* points, int count, int mode, uint32_t value) {
-  static std::vector<Edge> edges;  // both keep their room from frame to frame
-  static std::vector<Crossing> xs;
+// Scanlines over the rows the canvas holds, with only the edges that cross
+// the row at hand; the edges come in by their top rows and go at their
+// bottom rows.  span(y, left, right) fills one run, clipped.
+template <class Span>
+void ScanPolygon(const RECT& area, const POINT* points, int count, int mode, Span&& span) {
+  static std::vector<Edge> edges;  // all three keep their room from frame to frame
+  static std::vector<Edge*> activeRoom;
+  static std::vector<Crossing> crossingRoom;
   CollectEdges(points, count, edges);
-  const RECT& area = canvas.area();
+  if (activeRoom.size() < edges.size()) activeRoom.resize(edges.size());
+  if (crossingRoom.size() < edges.size()) crossingRoom.resize(edges.size());
+  Edge** active = activeRoom.data();
+  Crossing* xs = crossingRoom.data();
+  const bool exact = WithinExactRange(points, count);
+  int activeCount = 0;
+  size_t next = 0;
   for (int y = area.top; y < area.bottom; ++y) {
-    xs.clear();
-    for (const Edge& e : edges)
-      if (y >= e.top && y < e.bottom) xs.push_back(Crossing{e.crossingAt(y), e.direction});
-    std::sort(xs.begin(), xs.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
-    FillRowCrossings(canvas, y, xs, mode, value);
+    for (; next < edges.size() && edges[next].top <= y; ++next) {
+      if (edges[next].bottom <= y) continue;
+      edges[next].startAt(y);
+      active[activeCount++] = &edges[next];
+    }
+    if (activeCount == 0 && next == edges.size()) break;
+    int crossings = 0, kept = 0;
+    for (int i = 0; i < activeCount; ++i) {
+      Edge* e = active[i];
+      if (e->bottom <= y) continue;
+      InsertCrossing(xs, crossings, Crossing{exact ? e->crossing() : e->crossingAt(y), e->direction});
+      e->step();
+      active[kept++] = e;
+    }
+    activeCount = kept;
+    FillRowCrossings(xs, crossings, mode, [&](int left, int right) { span(y, left, right); });
   }
+}
+
+// A 32-bit target is written straight, its zero map marked as it goes;
+// any other through the canvas.
+bool WritesWords(Canvas& canvas) { return canvas.target().bitsPerPixel == 32; }
+
+// The words of a 32-bit target by canvas coordinates, found without
+// asking the bitmap each time.
+class WordPlane {
+ public:
+  explicit WordPlane(Canvas& canvas)
+      : canvas_(canvas), target_(canvas.target()), top_(target_.rowForWrite(0)),
+        step_(target_.bottomUp ? -ptrdiff_t(target_.strideBytes) : ptrdiff_t(target_.strideBytes)) {}
+
+  // Pixels [left, left + n) of row y, inside the canvas.
+  void fill(int y, int left, int n, uint32_t word) {
+    const int tx = canvas_.toX(left), ty = canvas_.toY(y);
+    uint32_t* row = reinterpret_cast<uint32_t*>(top_ + ty * step_) + tx;
+    for (int i = 0; i < n; ++i) row[i] = word;
+    if (n <= 16) {  // 64 bytes: its first and last bytes name every block it meets
+      target_.zeros.markByte(ty, 4 * tx);
+      target_.zeros.markByte(ty, 4 * (tx + n) - 1);
+    } else {
+      target_.zeros.markBlocks(ty, target_.zeros.blocksOf(4 * tx, 4 * n));
+    }
+  }
+  void plot(int x, int y, uint32_t word) {
+    const int tx = canvas_.toX(x), ty = canvas_.toY(y);
+    reinterpret_cast<uint32_t*>(top_ + ty * step_)[tx] = word;
+    target_.zeros.markByte(ty, 4 * tx);
+  }
+
+ private:
+  Canvas& canvas_;
+  Bitmap& target_;
+  uint8_t* top_;
+  ptrdiff_t step_;
+};
+
+void FillPolygon(Canvas& canvas, const POINT* points, int count, int mode, uint32_t value) {
+  const RECT& area = canvas.area();
+  if (!WritesWords(canvas)) {
+    return ScanPolygon(area, points, count, mode, [&](int y, int left, int right) {
+      canvas.fillSpan(y, left, right, value);
+    });
+  }
+  WordPlane plane(canvas);
+  const uint32_t word = value & 0xFFFFFFu;
+  ScanPolygon(area, points, count, mode, [&](int y, int left, int right) {
+    left = std::max(left, int(area.left));
+    right = std::min(right, int(area.right));
+    if (left < right) plane.fill(y, left, right - left, word);
+  });
 }
 
 // A 1-pixel line from a up to, not including, b.
-void Line(Canvas& canvas, POINT a, POINT b, uint32_t value) {
+template <class Plot>
+void WalkLine(POINT a, POINT b, Plot&& plot) {
   const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
   const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
   int error = dx + dy;
   while (a.x != b.x || a.y != b.y) {
-    canvas.plot(a.x, a.y, value);
+    plot(a.x, a.y);
     const int twice = 2 * error;
     if (twice >= dy) error += dy, a.x += sx;
     if (twice <= dx) error += dx, a.y += sy;
   }
+}
+
+bool Inside(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// Where both ends lie inside the canvas, every pixel of the line does.
+void Line(Canvas& canvas, POINT a, POINT b, uint32_t value) {
+  if (!WritesWords(canvas) || !Inside(canvas.area(), a) || !Inside(canvas.area(), b))
+    return WalkLine(a, b, [&](int x, int y) { canvas.plot(x, y, value); });
+  WordPlane plane(canvas);
+  const uint32_t word = value & 0xFFFFFFu;
+  WalkLine(a, b, [&](int x, int y) { plane.plot(x, y, word); });
 }
 
 void Outline(Canvas& canvas, const POINT* points, int count, uint32_t value) {
