@@ -6,7 +6,10 @@
  * negative, rows padded to 32 bits) and its colour table, so a packed DIB's
  * pixels can be copied into it as they are.  LoadBitmapA turns a packed DIB
  * into a bitmap of the display's format (a 1-bit one into a monochrome one).
+ * Device bitmaps keep their pixels in the backend's memory where it has some
+ * to give, so a large one is put without a copy, and a zero map of their rows.
  */
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -123,6 +126,95 @@ const BITMAPINFO* FindBitmapResource(HINSTANCE instance, LPCSTR name, DibLayout*
 }
 
 }  // namespace
+
+/* ---- Pixel storage ---------------------------------------------------- */
+
+namespace {
+
+// Most blocks are one 64-byte line: four stores, without a call.
+void ZeroBytes(uint8_t* p, int count) {
+  if (count != 64) {
+    std::memset(p, 0, size_t(count));
+    return;
+  }
+  const Words4 zero = {0, 0, 0, 0};
+  for (int i = 0; i < 64; i += 16) std::memcpy(p + i, &zero, sizeof zero);
+}
+
+uint64_t BlockRange(int first, int last) {  // bits first..last
+  const uint64_t upTo = last >= 63 ? ~uint64_t(0) : (uint64_t(1) << (last + 1)) - 1;
+  return upTo & ~((uint64_t(1) << first) - 1);
+}
+
+}  // namespace
+
+void ZeroMap::track(int rows, int rowBytes) {
+  rowBytes_ = rowBytes;
+  shift_ = 6;
+  while ((rowBytes >> shift_) >= 64) ++shift_;
+  rows_.assign(size_t(std::max(rows, 0)), 0);
+}
+
+uint64_t ZeroMap::blocksOf(int first, int count) const {
+  return count > 0 ? BlockRange(first >> shift_, (first + count - 1) >> shift_) : 0;
+}
+
+void ZeroMap::zeroBytes(uint8_t* row, int y, int first, int count) {
+  if (count <= 0) return;
+  if (size_t(y) >= rows_.size()) {
+    std::memset(row + first, 0, size_t(count));
+    return;
+  }
+  uint64_t& blocks = rows_[size_t(y)];
+  const int end = first + count;
+  const int firstBlock = first >> shift_, lastBlock = (end - 1) >> shift_;
+  uint64_t pending = blocks & BlockRange(firstBlock, lastBlock);
+  if (pending == 0) return;
+  for (; pending; pending &= pending - 1) {
+    const int block = __builtin_ctzll(pending);
+    const int from = std::max(first, block << shift_), to = std::min(end, (block + 1) << shift_);
+    ZeroBytes(row + from, to - from);
+  }
+  // Blocks cut by either end of the span keep their mark.
+  const int wholeFirst = (first + (1 << shift_) - 1) >> shift_;
+  const int wholeLast = end >= rowBytes_ ? lastBlock : (end >> shift_) - 1;
+  if (wholeFirst <= wholeLast) blocks &= ~BlockRange(wholeFirst, wholeLast);
+}
+
+bool BackendPixels::allocate(size_t bytes) {
+  release();
+  data_ = static_cast<uint8_t*>(CurrentBackend().allocatePixels(bytes));
+  return data_ != nullptr;
+}
+
+// After the backend is gone (the process ends) there is nobody to give it to.
+void BackendPixels::release() {
+  if (!data_) return;
+  if (Backend* backend = InstalledBackend()) backend->freePixels(data_);
+  data_ = nullptr;
+}
+
+void ShapeDeviceBitmap(Bitmap& b, int width, int height, int bitsPerPixel) {
+  // A bitmap this large is likely a frame put whole to a window: its memory
+  // is the backend's, so that putting it needs no copy.
+  constexpr int64_t kSharedPixelsAtLeast = 64 * 1024;
+  b.width = width;
+  b.height = height;
+  b.bitsPerPixel = bitsPerPixel;
+  b.strideBytes = (width * bitsPerPixel + 15) / 16 * 2;
+  b.bottomUp = false;
+  const size_t bytes = size_t(b.strideBytes) * size_t(height);
+  b.zeros = ZeroMap();
+  if (bitsPerPixel == 8 || bitsPerPixel == 32) b.zeros.track(height, b.strideBytes);
+  if (int64_t(width) * height >= kSharedPixelsAtLeast && b.shared.allocate(bytes)) {
+    std::vector<uint8_t>().swap(b.storage);
+    std::memset(b.shared.data(), 0, bytes);
+    return;
+  }
+  b.shared.release();
+  b.storage.assign(bytes, 0);
+}
+
 }  // namespace platform::gdi
 
 using namespace platform::gdi;

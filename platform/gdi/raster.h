@@ -20,6 +20,10 @@
 
 namespace platform::gdi {
 
+// Four words at a time: at -O2 g++ would go word by word.  Memory copies
+// bridge the vector type and the rows, which have no alignment to rely on.
+using Words4 = uint32_t __attribute__((vector_size(16)));
+
 /* ---- Objects (objects.cpp) ---------------------------------------------- */
 
 void Register(Object* object);     // a new object joins the live table

@@ -1,5 +1,5 @@
 /*
- * pixels.cpp: bitmap formats, colour matching and the system palette.
+ * rows.cpp: the raster's row loops.
  *
  * One reader and one writer per format turn rows into native values and
  * back; the raster operations are applied on those values bitwise, which is
@@ -13,46 +13,12 @@
  * frames the caches go cold, and a frame then costs what it touches.
  */
 #include <algorithm>
-#include <array>
 #include <cstring>
 
-#include "platform/backend/backend.h"
 #include "platform/gdi/raster.h"
 
 namespace platform::gdi {
 namespace {
-
-// The twenty static colours an 8-bit display reserves, ten at each end.
-constexpr uint32_t kStaticLow[10] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080,
-                                     0x800080, 0x008080, 0xC0C0C0, 0xC0DCC0, 0xA6CAF0};
-constexpr uint32_t kStaticHigh[10] = {0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000, 0x00FF00,
-                                      0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
-constexpr uint32_t kBlackWhite[2] = {0x000000, 0xFFFFFF};
-
-using PaletteRgb = std::array<uint32_t, 256>;
-
-constexpr PaletteRgb kStaticPalette = [] {
-  PaletteRgb t{};
-  for (int i = 0; i < 10; ++i) t[size_t(i)] = kStaticLow[i], t[size_t(246 + i)] = kStaticHigh[i];
-  return t;
-}();
-
-// What the display shows before any palette is realised: the static colours.
-PaletteRgb systemPalette = kStaticPalette;
-const Backend* paletteShownBy = nullptr;  // the display that holds systemPalette
-
-uint32_t EntryRgb(const PALETTEENTRY& e) {
-  return uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue;
-}
-uint32_t QuadRgb(const RGBQUAD& q) {
-  return uint32_t(q.rgbRed) << 16 | uint32_t(q.rgbGreen) << 8 | q.rgbBlue;
-}
-
-bool Indexed(const Bitmap& b) { return b.bitsPerPixel <= 8; }
-
-// Four words at a time: at -O2 g++ would go word by word.  Memory copies
-// bridge the vector type and the rows, which have no alignment to rely on.
-using Words4 = uint32_t __attribute__((vector_size(16)));
 
 // The raster operations, with what they do to black: a black source makes
 // the pixel black (copy, AND) or leaves it as it is (OR, XOR); a black pixel
@@ -248,55 +214,6 @@ void WriteWith(Bitmap& b, int x, int y, int n, const uint32_t* s, Op op) {
 }
 
 }  // namespace
-
-const uint32_t* SystemPaletteRgb() { return systemPalette.data(); }
-
-void LoadSystemPalette(const PALETTEENTRY* entries) {
-  for (int i = 0; i < 256; ++i) systemPalette[i] = EntryRgb(entries[i]);
-  paletteShownBy = &CurrentBackend();
-}
-
-const uint32_t* StaticPaletteRgb() { return kStaticPalette.data(); }
-
-void ResetSystemPalette() {
-  systemPalette = kStaticPalette;
-  paletteShownBy = nullptr;
-}
-
-void SyncDisplayPalette() {
-  Backend& display = CurrentBackend();
-  if (paletteShownBy == &display || display.bitsPerPixel() != 8) return;
-  PALETTEENTRY entries[256];
-  for (int i = 0; i < 256; ++i)
-    entries[i] = {BYTE(systemPalette[i] >> 16), BYTE(systemPalette[i] >> 8), BYTE(systemPalette[i]),
-                  0};
-  if (display.setSystemPalette(entries, 256)) paletteShownBy = &display;
-}
-
-int DisplayBits() { return CurrentBackend().bitsPerPixel() == 8 ? 8 : 32; }
-
-uint32_t IndexRgb(const Bitmap& b, uint32_t index) {
-  if (!b.colors.empty()) return index < b.colors.size() ? QuadRgb(b.colors[index]) : 0;
-  if (b.bitsPerPixel == 1) return kBlackWhite[index & 1];
-  return systemPalette[index & 0xFF];
-}
-
-uint32_t NativeOf(const Bitmap& b, COLORREF color) {
-  const uint32_t rgb = RgbOf(color);
-  if (!Indexed(b)) return rgb;
-  if (!b.colors.empty()) {
-    uint32_t table[256];
-    const int count = int(std::min<size_t>(b.colors.size(), 256));
-    for (int i = 0; i < count; ++i) table[i] = QuadRgb(b.colors[i]);
-    return uint32_t(NearestIndex(table, count, rgb));
-  }
-  if (b.bitsPerPixel == 1) return uint32_t(NearestIndex(kBlackWhite, 2, rgb));
-  return uint32_t(NearestIndex(systemPalette.data(), 256, rgb));
-}
-
-uint32_t RgbOfNative(const Bitmap& b, uint32_t native) {
-  return Indexed(b) ? IndexRgb(b, native) : native & 0xFFFFFF;
-}
 
 uint32_t ReadPixel(const Bitmap& b, int x, int y) {
   const uint8_t* row = b.row(y);
@@ -507,92 +424,6 @@ void FillRow(Bitmap& b, int x, int y, int n, uint32_t value) {
   } else {
     for (int i = 0; i < n; ++i) WritePixel(b, x + i, y, value);
   }
-}
-
-namespace {
-
-// Most blocks are one 64-byte line: four stores, without a call.
-void ZeroBytes(uint8_t* p, int count) {
-  if (count != 64) {
-    std::memset(p, 0, size_t(count));
-    return;
-  }
-  const Words4 zero = {0, 0, 0, 0};
-  for (int i = 0; i < 64; i += 16) std::memcpy(p + i, &zero, sizeof zero);
-}
-
-uint64_t BlockRange(int first, int last) {  // bits first..last
-  const uint64_t upTo = last >= 63 ? ~uint64_t(0) : (uint64_t(1) << (last + 1)) - 1;
-  return upTo & ~((uint64_t(1) << first) - 1);
-}
-
-}  // namespace
-
-void ZeroMap::track(int rows, int rowBytes) {
-  rowBytes_ = rowBytes;
-  shift_ = 6;
-  while ((rowBytes >> shift_) >= 64) ++shift_;
-  rows_.assign(size_t(std::max(rows, 0)), 0);
-}
-
-uint64_t ZeroMap::blocksOf(int first, int count) const {
-  return count > 0 ? BlockRange(first >> shift_, (first + count - 1) >> shift_) : 0;
-}
-
-void ZeroMap::zeroBytes(uint8_t* row, int y, int first, int count) {
-  if (count <= 0) return;
-  if (size_t(y) >= rows_.size()) {
-    std::memset(row + first, 0, size_t(count));
-    return;
-  }
-  uint64_t& blocks = rows_[size_t(y)];
-  const int end = first + count;
-  const int firstBlock = first >> shift_, lastBlock = (end - 1) >> shift_;
-  uint64_t pending = blocks & BlockRange(firstBlock, lastBlock);
-  if (pending == 0) return;
-  for (; pending; pending &= pending - 1) {
-    const int block = __builtin_ctzll(pending);
-    const int from = std::max(first, block << shift_), to = std::min(end, (block + 1) << shift_);
-    ZeroBytes(row + from, to - from);
-  }
-  // Blocks cut by either end of the span keep their mark.
-  const int wholeFirst = (first + (1 << shift_) - 1) >> shift_;
-  const int wholeLast = end >= rowBytes_ ? lastBlock : (end >> shift_) - 1;
-  if (wholeFirst <= wholeLast) blocks &= ~BlockRange(wholeFirst, wholeLast);
-}
-
-bool BackendPixels::allocate(size_t bytes) {
-  release();
-  data_ = static_cast<uint8_t*>(CurrentBackend().allocatePixels(bytes));
-  return data_ != nullptr;
-}
-
-// After the backend is gone (the process ends) there is nobody to give it to.
-void BackendPixels::release() {
-  if (!data_) return;
-  if (Backend* backend = InstalledBackend()) backend->freePixels(data_);
-  data_ = nullptr;
-}
-
-void ShapeDeviceBitmap(Bitmap& b, int width, int height, int bitsPerPixel) {
-  // A bitmap this large is likely a frame put whole to a window: its memory
-  // is the backend's, so that putting it needs no copy.
-  constexpr int64_t kSharedPixelsAtLeast = 64 * 1024;
-  b.width = width;
-  b.height = height;
-  b.bitsPerPixel = bitsPerPixel;
-  b.strideBytes = (width * bitsPerPixel + 15) / 16 * 2;
-  b.bottomUp = false;
-  const size_t bytes = size_t(b.strideBytes) * size_t(height);
-  b.zeros = ZeroMap();
-  if (bitsPerPixel == 8 || bitsPerPixel == 32) b.zeros.track(height, b.strideBytes);
-  if (int64_t(width) * height >= kSharedPixelsAtLeast && b.shared.allocate(bytes)) {
-    std::vector<uint8_t>().swap(b.storage);
-    std::memset(b.shared.data(), 0, bytes);
-    return;
-  }
-  b.shared.release();
-  b.storage.assign(bytes, 0);
 }
 
 }  // namespace platform::gdi
