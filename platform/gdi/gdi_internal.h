@@ -116,7 +116,7 @@ struct Bitmap : Object {
 
   uint8_t* bits() { return shared.data() ? shared.data() : storage.data(); }
   const uint8_t* row(int y) const { return const_cast<Bitmap*>(this)->rowForWrite(y); }
-  // The writers in pixels.cpp note what they write with written(), or zero
+  // The writers in rows.cpp note what they write with written(), or zero
   // it with zeroPixels().
   uint8_t* rowForWrite(int y) {
     return bits() + static_cast<ptrdiff_t>(bottomUp ? height - 1 - y : y) * strideBytes;

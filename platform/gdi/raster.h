@@ -47,7 +47,7 @@ void Select(T*& slot, T* object) {
 }
 void DeselectAll(Dc& dc);
 
-/* ---- Colours and the system palette (pixels.cpp) ------------------------ */
+/* ---- Colours and the system palette (palette.cpp) ----------------------- */
 
 inline uint32_t RgbOf(COLORREF color) {  // 0x00BBGGRR -> 0x00RRGGBB
   return (color & 0xFFu) << 16 | (color & 0xFF00u) | (color >> 16 & 0xFFu);
@@ -74,6 +74,8 @@ uint32_t RgbOfNative(const Bitmap& bitmap, uint32_t native);
 // The colour of an index of an indexed bitmap (its table, the system palette
 // or black and white).
 uint32_t IndexRgb(const Bitmap& bitmap, uint32_t index);
+
+/* ---- The row loops (rows.cpp) ------------------------------------------ */
 
 enum class Rop { Copy, And, Or, Xor };
 
@@ -103,6 +105,8 @@ bool CombineRows(Bitmap& target, const RowBlock& block, const Bitmap& source, co
 void FillRow(Bitmap& bitmap, int x, int y, int count, uint32_t value);
 uint32_t ReadPixel(const Bitmap& bitmap, int x, int y);
 void WritePixel(Bitmap& bitmap, int x, int y, uint32_t value);
+
+/* ---- Pixel storage (bitmaps.cpp) --------------------------------------- */
 
 // Device-compatible storage: rows padded to 16 bits, zero-filled.
 void ShapeDeviceBitmap(Bitmap& bitmap, int width, int height, int bitsPerPixel);
