@@ -189,8 +189,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ratio(const std::string& what, const std::string& against, double goal) {
     if (!nanoseconds_.count(what) || !nanoseconds_.count(against)) return;
     const double value = nanoseconds_[what] / nanoseconds_[against];
-    std::printf("%-16s / %-16s %5.2fx   goal at most %.2fx   %s\n", what.c_str(),
-                against.c_str(), value, goal, value <= goal ? "met" : "not met");
+    std::printf("%-16s / %-16s %5.2fx   goal at most %.2fx   %s\n", what.c_str(), against.c_str(),
+                value, goal, value <= goal ? "met" : "not met");
   }
 
   std::map<std::string, double> nanoseconds_;

@@ -45,8 +45,10 @@ void PresetControls(HWND dialog) {
 
 BYTE SettingsFromControls(HWND dialog) {
   BYTE settings = 0;
-  if (IsDlgButtonChecked(dialog, IDC_HEXAGONAL) == BST_CHECKED) settings |= SETTINGS_HEXAGONAL_HANDS;
-  if (IsDlgButtonChecked(dialog, IDC_LOW_PRIORITY) == BST_CHECKED) settings |= SETTINGS_LOW_PRIORITY;
+  if (IsDlgButtonChecked(dialog, IDC_HEXAGONAL) == BST_CHECKED)
+    settings |= SETTINGS_HEXAGONAL_HANDS;
+  if (IsDlgButtonChecked(dialog, IDC_LOW_PRIORITY) == BST_CHECKED)
+    settings |= SETTINGS_LOW_PRIORITY;
   if (IsDlgButtonChecked(dialog, IDC_NO_BALLS) == BST_CHECKED) settings |= SETTINGS_NO_BALLS;
   return settings;
 }
@@ -113,23 +115,17 @@ INT_PTR AnswerColours(WPARAM dcParam) {
 INT_PTR ConfigDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   EnsureDialogBrush(dialog);
   switch (message) {
-    case WM_INITDIALOG:
-      PresetControls(dialog);
-      return 1;
+    case WM_INITDIALOG: PresetControls(dialog); return 1;
     case WM_COMMAND:
       if (LOWORD(wParam) != IDC_OK) return 0;
       Confirm(dialog);
       return 1;
     case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-      return AnswerColours(wParam);
-    case WM_DRAWITEM:
-      DrawOkButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-      return 0;
+    case WM_CTLCOLORSTATIC: return AnswerColours(wParam);
+    case WM_DRAWITEM: DrawOkButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return 0;
     case WM_NCDESTROY:
       if (dialog == brushReleasedBy) brushReleasedBy = nullptr;  // that showing is over
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }

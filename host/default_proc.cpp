@@ -43,28 +43,21 @@ SaverAction Default(const SaverHostState& state, UINT message) {
   return action;
 }
 
-SaverAction DecideActivity(const SaverHostState& state, UINT message, WPARAM wParam,
-                           POINT cursor) {
+SaverAction DecideActivity(const SaverHostState& state, UINT message, WPARAM wParam, POINT cursor) {
   switch (message) {
-    case WM_SHOWWINDOW:
-      return wParam ? HideCursor(Then::Default) : Default(state, message);
-    case WM_ACTIVATEAPP:
-      return wParam ? Default(state, message) : CloseRequest();
-    case WM_SETCURSOR:
-      return HideCursor(Then::Value, TRUE);
-    case WM_POWER:
-      return wParam == PWR_CRITICALRESUME ? CloseRequest() : Default(state, message);
+    case WM_SHOWWINDOW: return wParam ? HideCursor(Then::Default) : Default(state, message);
+    case WM_ACTIVATEAPP: return wParam ? Default(state, message) : CloseRequest();
+    case WM_SETCURSOR: return HideCursor(Then::Value, TRUE);
+    case WM_POWER: return wParam == PWR_CRITICALRESUME ? CloseRequest() : Default(state, message);
     case WM_POWERBROADCAST:
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-      return CloseRequest();
+    case WM_MBUTTONDOWN: return CloseRequest();
     case WM_MOUSEMOVE:
       return MovedPastThreshold(state, cursor) ? CloseRequestFromHere() : Default(state, message);
-    default:
-      return Default(state, message);
+    default: return Default(state, message);
   }
 }
 
@@ -108,14 +101,10 @@ LRESULT DefaultSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   if (action.hideCursor) SetCursor(nullptr);
   if (action.takeCursorRef) hostState.cursorRef = cursor;
   switch (action.then) {
-    case Then::Default:
-      return DefWindowProcA(window, message, wParam, lParam);
-    case Then::Value:
-      return action.value;
-    case Then::AskPassword:
-      return DecideClose(window, message, wParam, lParam);
-    case Then::RunVerifier:
-      return AnswerVerification(window);
+    case Then::Default: return DefWindowProcA(window, message, wParam, lParam);
+    case Then::Value: return action.value;
+    case Then::AskPassword: return DecideClose(window, message, wParam, lParam);
+    case Then::RunVerifier: return AnswerVerification(window);
   }
   return 0;
 }

@@ -29,7 +29,8 @@ void TakeOptions(const SwitchChoice& choice) {
   sceneOptions = parsed.options;
   // The window given on the command line is the one xscreensaver would name
   // in the environment; the platform reads it from there.
-  if (!parsed.hackWindow.empty()) SetEnvironmentVariableA("XSCREENSAVER_WINDOW", parsed.hackWindow.c_str());
+  if (!parsed.hackWindow.empty())
+    SetEnvironmentVariableA("XSCREENSAVER_WINDOW", parsed.hackWindow.c_str());
 }
 
 int RefusePreview(const SwitchChoice& choice) {
@@ -49,18 +50,13 @@ int RunChoice(const SwitchChoice& choice) {
   }
   const HWND owner = ResolveOwner(choice);
   switch (choice.mode) {
-    case SaverMode::Configure:
-      return ShowConfigDialog(owner);
-    case SaverMode::Run:
-      TakeOptions(choice);
-      return RunSaverWindow(nullptr);
+    case SaverMode::Configure: return ShowConfigDialog(owner);
+    case SaverMode::Run: TakeOptions(choice); return RunSaverWindow(nullptr);
     case SaverMode::Preview:
       if (!owner) return RefusePreview(choice);
       TakeOptions(choice);
       return RunSaverWindow(owner);
-    case SaverMode::ChangePassword:
-      ChangeSaverPassword(owner);
-      return 0;
+    case SaverMode::ChangePassword: ChangeSaverPassword(owner); return 0;
   }
   return kRefusedExitCode;
 }
@@ -76,10 +72,8 @@ void LeaveSaverRunning(void*) { SetSaverRunning(false); }
 
 HWND ResolveOwner(const SwitchChoice& choice) {
   switch (choice.owner) {
-    case OwnerRule::None:
-      return nullptr;
-    case OwnerRule::NumberOnly:
-      return WindowNamed(choice.windowNumber);
+    case OwnerRule::None: return nullptr;
+    case OwnerRule::NumberOnly: return WindowNamed(choice.windowNumber);
     case OwnerRule::NumberOrForeground:
       if (HWND window = WindowNamed(choice.windowNumber)) return window;
       return GetForegroundWindow();

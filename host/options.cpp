@@ -14,7 +14,8 @@
 
 const char* const kUsageLine =
     "usage: brovelin [/s | /p WINDOW | /c[:WINDOW]] [-hands hexagonal|quadrilateral] "
-    "[-balls | -no-balls] [-low-priority | -normal-priority] [-fps] [-scale 1|2|3|4] [-window-id ID]";
+    "[-balls | -no-balls] [-low-priority | -normal-priority] [-fps] [-scale 1|2|3|4] [-window-id "
+    "ID]";
 
 namespace {
 
@@ -51,9 +52,12 @@ std::string OptionName(const std::string& word) {
 }
 
 bool SetHands(const std::string& value, ParsedOptions& parsed) {
-  if (value == "hexagonal") ForceSettingsBits(parsed.options, kHandBits, SETTINGS_HEXAGONAL_HANDS);
-  else if (value == "quadrilateral") ForceSettingsBits(parsed.options, kHandBits, 0);
-  else return false;
+  if (value == "hexagonal")
+    ForceSettingsBits(parsed.options, kHandBits, SETTINGS_HEXAGONAL_HANDS);
+  else if (value == "quadrilateral")
+    ForceSettingsBits(parsed.options, kHandBits, 0);
+  else
+    return false;
   return true;
 }
 
@@ -72,8 +76,8 @@ bool IsWindowId(const std::string& value) {
   bool nonZero = false;
   for (size_t i = from; i < value.size(); ++i) {
     const char c = value[i];
-    const bool digit = (c >= '0' && c <= '9') ||
-                       (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+    const bool digit =
+        (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
     if (!digit) return false;
     nonZero = nonZero || c != '0';
   }
@@ -117,13 +121,18 @@ std::string TakeValue(const ValuedOption& option, const std::string& word, Words
 
 // Applies one option; false when the word names none.
 bool TakeFlag(const std::string& name, SceneOptions& options) {
-  if (name == "balls") ForceSettingsBits(options, SETTINGS_NO_BALLS, 0);
-  else if (name == "no-balls") ForceSettingsBits(options, SETTINGS_NO_BALLS, SETTINGS_NO_BALLS);
+  if (name == "balls")
+    ForceSettingsBits(options, SETTINGS_NO_BALLS, 0);
+  else if (name == "no-balls")
+    ForceSettingsBits(options, SETTINGS_NO_BALLS, SETTINGS_NO_BALLS);
   else if (name == "low-priority")
     ForceSettingsBits(options, SETTINGS_LOW_PRIORITY, SETTINGS_LOW_PRIORITY);
-  else if (name == "normal-priority") ForceSettingsBits(options, SETTINGS_LOW_PRIORITY, 0);
-  else if (name == "fps") options.showFrameRate = true;
-  else return false;
+  else if (name == "normal-priority")
+    ForceSettingsBits(options, SETTINGS_LOW_PRIORITY, 0);
+  else if (name == "fps")
+    options.showFrameRate = true;
+  else
+    return false;
   return true;
 }
 

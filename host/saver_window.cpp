@@ -124,10 +124,8 @@ bool IsClosingInput(UINT message) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-      return true;
-    default:
-      return false;
+    case WM_MBUTTONDOWN: return true;
+    default: return false;
   }
 }
 
@@ -159,14 +157,9 @@ int RunSaverWindow(HWND parent) {
 LRESULT HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const bool approved = hostState.closeApproved;
   switch (message) {
-    case WM_CREATE:
-      OnCreate(window);
-      break;
-    case WM_DESTROY:
-      OnDestroy(window);
-      break;
-    case WM_SETTEXT:
-      return 0;
+    case WM_CREATE: OnCreate(window); break;
+    case WM_DESTROY: OnDestroy(window); break;
+    case WM_SETTEXT: return 0;
     case WM_PAINT:
       if (approved) return DefWindowProcA(window, message, wParam, lParam);
       if (IsFullScreen()) SetCursor(nullptr);

@@ -67,19 +67,14 @@ SwitchChoice DecodeSwitch(LPCSTR p, bool isWin9xFamily) {
   // Bytes are signed here, so 0x80..0xFF match no letter and are refused.
   const signed char deciding = static_cast<signed char>(*p);
   switch (LowerAscii(deciding)) {
-    case '\0':
-      return ChoiceWithoutNumber(SaverMode::Configure, p, OwnerRule::None);
-    case 's':
-      return ChoiceWithoutNumber(SaverMode::Run, p + 1, OwnerRule::None);
+    case '\0': return ChoiceWithoutNumber(SaverMode::Configure, p, OwnerRule::None);
+    case 's': return ChoiceWithoutNumber(SaverMode::Run, p + 1, OwnerRule::None);
     case 'p':
-    case 'l':
-      return Choice(SaverMode::Preview, SkipSpaces(p + 1), OwnerRule::NumberOnly);
-    case 'c':
-      return ConfigureSwitch(p + 1);
+    case 'l': return Choice(SaverMode::Preview, SkipSpaces(p + 1), OwnerRule::NumberOnly);
+    case 'c': return ConfigureSwitch(p + 1);
     case 'a':
       if (!isWin9xFamily) return SwitchChoice{};
       return Choice(SaverMode::ChangePassword, SkipSpaces(p + 1), OwnerRule::NumberOrForeground);
-    default:
-      return SwitchChoice{};
+    default: return SwitchChoice{};
   }
 }

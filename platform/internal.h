@@ -10,7 +10,7 @@
 namespace platform {
 
 /* kernel/ */
-DWORD SystemTickCount();                // the real clock, for every backend but the simulator
+DWORD SystemTickCount();  // the real clock, for every backend but the simulator
 void SystemLocalTime(SYSTEMTIME* time);
 void SystemSleep(DWORD milliseconds);
 void SetCommandLineFromArgs(int argc, char** argv);  // what GetCommandLineA returns
@@ -45,9 +45,9 @@ void SetWindowProc(HWND window, WNDPROC proc);  // the dialog manager's controls
 int CursorDisplayCount();
 
 /* gdi/ */
-HDC WindowDc(HWND window);           // the window's own DC, made on first use
-void ForgetWindowDc(HWND window);    // frees it when the window is destroyed
-int LiveGdiObjectCount();            // DCs, bitmaps, brushes, pens, palettes, fonts not deleted
-void ResetGdiState();                // tests
+HDC WindowDc(HWND window);         // the window's own DC, made on first use
+void ForgetWindowDc(HWND window);  // frees it when the window is destroyed
+int LiveGdiObjectCount();          // DCs, bitmaps, brushes, pens, palettes, fonts not deleted
+void ResetGdiState();              // tests
 
 }  // namespace platform

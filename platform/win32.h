@@ -523,22 +523,23 @@ typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 
 /* ---- KERNEL32 ---------------------------------------------------------- */
 
-LPSTR GetCommandLineA();                    // argv[0] quoted, less its quotes; each argument after a space
-LPSTR CharNextA(LPCSTR p);                  // next character: one UTF-8 sequence, never past the end
-HMODULE GetModuleHandleA(LPCSTR name);      // null name: the executable; else a loaded module or null
-HMODULE LoadLibraryA(LPCSTR name);          // a module of the layer's table, or null
-BOOL FreeLibrary(HMODULE module);           // drops one load reference
+LPSTR GetCommandLineA();    // argv[0] quoted, less its quotes; each argument after a space
+LPSTR CharNextA(LPCSTR p);  // next character: one UTF-8 sequence, never past the end
+HMODULE GetModuleHandleA(LPCSTR name);  // null name: the executable; else a loaded module or null
+HMODULE LoadLibraryA(LPCSTR name);      // a module of the layer's table, or null
+BOOL FreeLibrary(HMODULE module);       // drops one load reference
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);  // an export of that module, or null
-BOOL GetVersionExA(LPOSVERSIONINFOA info);  // fails unless dwOSVersionInfoSize is 148
-DWORD GetVersion();                         // top bit set on the 9x family
-DWORD GetTickCount();                       // milliseconds, 32-bit, wrapping
-void GetLocalTime(LPSYSTEMTIME time);       // local wall-clock time
-void Sleep(DWORD milliseconds);             // Sleep(0) yields the rest of the time slice
-[[noreturn]] void ExitProcess(UINT exitCode);  // ends the process at once
+BOOL GetVersionExA(LPOSVERSIONINFOA info);            // fails unless dwOSVersionInfoSize is 148
+DWORD GetVersion();                                   // top bit set on the 9x family
+DWORD GetTickCount();                                 // milliseconds, 32-bit, wrapping
+void GetLocalTime(LPSYSTEMTIME time);                 // local wall-clock time
+void Sleep(DWORD milliseconds);                       // Sleep(0) yields the rest of the time slice
+[[noreturn]] void ExitProcess(UINT exitCode);         // ends the process at once
 UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);  // the settings folder; length, or 0 on failure
-HANDLE GetCurrentThread();                  // pseudo handle of the calling thread
+HANDLE GetCurrentThread();                           // pseudo handle of the calling thread
 BOOL SetThreadPriority(HANDLE thread, int priority);  // LOWEST raises the thread's nice value
-BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value);  // the process's own; null value removes it
+BOOL SetEnvironmentVariableA(LPCSTR name,
+                             LPCSTR value);  // the process's own; null value removes it
 
 /* Small files.  The C streams would wait forever on a FIFO and rewrite a file by
  * cutting it first, so the layer reads and replaces small files itself: only
@@ -547,9 +548,9 @@ DWORD ReadSmallFile(LPCSTR path, LPVOID buffer, DWORD size);  // bytes read; 0 u
 BOOL ReplaceSmallFile(LPCSTR path, LPCVOID data, DWORD size);  // whole or not at all, never blocks
 
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);  // an entry of the embedded table
-HGLOBAL LoadResource(HMODULE module, HRSRC resource);  // the entry's block
+HGLOBAL LoadResource(HMODULE module, HRSRC resource);           // the entry's block
 LPVOID LockResource(HGLOBAL block);                    // the block's bytes, valid for the process
-DWORD SizeofResource(HMODULE module, HRSRC resource);   // the block's length in bytes
+DWORD SizeofResource(HMODULE module, HRSRC resource);  // the block's length in bytes
 
 LONG RegOpenKeyA(HKEY key, LPCSTR subKey, HKEY* result);  // ERROR_SUCCESS when the key exists
 LONG RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
@@ -583,10 +584,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
 BOOL DestroyWindow(HWND window);     // WM_DESTROY to the window, then its children
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL IsWindow(HWND window);          // ours or another client's window
+BOOL IsWindow(HWND window);  // ours or another client's window
 HWND GetParent(HWND window);
-BOOL GetClientRect(HWND window, LPRECT rect);   // (0, 0, width, height)
-BOOL GetWindowRect(HWND window, LPRECT rect);   // screen coordinates
+BOOL GetClientRect(HWND window, LPRECT rect);      // (0, 0, width, height)
+BOOL GetWindowRect(HWND window, LPRECT rect);      // screen coordinates
 HWND FindWindowA(LPCSTR className, LPCSTR title);  // any client's top-level window, or null
 BOOL SetForegroundWindow(HWND window);
 HWND GetForegroundWindow();
@@ -595,18 +596,19 @@ BOOL SetWindowTextA(HWND window, LPCSTR text);  // sends WM_SETTEXT
 int GetWindowTextA(HWND window, LPSTR buffer, int size);
 LONG_PTR GetWindowLongPtrA(HWND window, int index);
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
-HWND SetFocus(HWND window);          // WM_KILLFOCUS to the old, WM_SETFOCUS to the new; returns old
+HWND SetFocus(HWND window);  // WM_KILLFOCUS to the old, WM_SETFOCUS to the new; returns old
 HWND GetFocus();
 HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 HWND GetCapture();
-short GetKeyState(int virtualKey);   // high bit set while the key is down
+short GetKeyState(int virtualKey);  // high bit set while the key is down
 BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);
 BOOL IsWindowVisible(HWND window);
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);  // calls the procedure now
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam,
+                     LPARAM lParam);                              // calls the procedure now
 BOOL GetMessageA(LPMSG msg, HWND window, UINT first, UINT last);  // 0 for WM_QUIT, -1 on error
 BOOL PeekMessageA(LPMSG msg, HWND window, UINT first, UINT last, UINT removeFlags);
 BOOL TranslateMessage(const MSG* msg);
@@ -622,13 +624,14 @@ BOOL ValidateRect(HWND window, LPCRECT rect);
 BOOL UpdateWindow(HWND window);
 HDC BeginPaint(HWND window, LPPAINTSTRUCT ps);  // validates; WM_ERASEBKGND first when asked
 BOOL EndPaint(HWND window, const PAINTSTRUCT* ps);
-HDC GetDC(HWND window);      // null window: the screen; CS_OWNDC windows always get their one DC
+HDC GetDC(HWND window);  // null window: the screen; CS_OWNDC windows always get their one DC
 int ReleaseDC(HWND window, HDC dc);
 
 BOOL GetCursorPos(LPPOINT point);
 HCURSOR SetCursor(HCURSOR cursor);  // null hides the cursor over our windows
 int ShowCursor(BOOL show);          // the new display count; the cursor shows while it is >= 0
-HICON LoadIconA(HINSTANCE instance, LPCSTR name);  // null: the resources hold no icon group of that id
+HICON LoadIconA(HINSTANCE instance,
+                LPCSTR name);  // null: the resources hold no icon group of that id
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 
 BOOL SystemParametersInfoA(UINT action, UINT uiParam, LPVOID pvParam, UINT winIni);
@@ -674,7 +677,8 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits);
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset);
-HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);  // from the resource table; 1-bit DIBs become mono
+HBITMAP LoadBitmapA(HINSTANCE instance,
+                    LPCSTR name);  // from the resource table; 1-bit DIBs become mono
 int GetDeviceCaps(HDC dc, int index);
 HBRUSH CreateSolidBrush(COLORREF color);
 HPEN CreatePen(int style, int width, COLORREF color);
@@ -684,8 +688,9 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
                 int srcWidth, int srcHeight, DWORD rop);
 int SetStretchBltMode(HDC dc, int mode);
 int GetStretchBltMode(HDC dc);
-BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);  // pen inside, right/bottom excluded
-BOOL Polygon(HDC dc, const POINT* points, int count);              // closed, filled by the fill mode
+BOOL Rectangle(HDC dc, int left, int top, int right,
+               int bottom);                            // pen inside, right/bottom excluded
+BOOL Polygon(HDC dc, const POINT* points, int count);  // closed, filled by the fill mode
 int SetPolyFillMode(HDC dc, int mode);
 COLORREF GetPixel(HDC dc, int x, int y);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
@@ -698,10 +703,9 @@ int GetClipBox(HDC dc, LPRECT rect);
 // A font of the face and character height (negative: the em in pixels,
 // positive: the cell); the other fields are accepted and ignored.  Fonts are
 // shared and live for the process, so DeleteObject of one frees nothing.
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight,
-                  DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
-                  DWORD outPrecision, DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily,
-                  LPCSTR faceName);
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                  DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
 // One line of text with its cell's top-left corner at (x, y), in the DC's font and colours.
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size);

@@ -12,13 +12,13 @@ namespace {
 constexpr float kBallSpacing = 0.7853982f;  // an eighth of a turn
 constexpr float kRadiusFactor = 0.95f;
 constexpr double kCentre = SquareCentreFor(true);  // centre and full radius of the 326 square
-constexpr double kTwoPi = 6.2831854820251465;  // 2 pi in single precision, used as a double
+constexpr double kTwoPi = 6.2831854820251465;      // 2 pi in single precision, used as a double
 constexpr double kMaxScale = 5.0;
 constexpr double kMinScale = 0.3;
 
 // Even rings turn clockwise, odd rings the other way, each a little faster.
-constexpr float kRingSteps[kRingCount] = {0.03f,    -0.0301f, 0.0302f,  -0.0303f,
-                                          0.0304f,  -0.0305f, 0.0306f,  -0.0307f};
+constexpr float kRingSteps[kRingCount] = {0.03f,   -0.0301f, 0.0302f, -0.0303f,
+                                          0.0304f, -0.0305f, 0.0306f, -0.0307f};
 
 float InitialAngle(DWORD tick, int ring) {
   switch (tick & 3) {

@@ -50,10 +50,10 @@ void DrawBallLayer() {
 void DrawFaceLayer() {
   HDC square = sceneState.squareSurface.dc;
   if (sceneState.ballsEnabled) {
-    BitBlt(square, kFaceOffset, kFaceOffset, kFaceSize, kFaceSize, sceneState.maskSurface.dc, 0,
-           0, SRCAND);
-    BitBlt(square, kFaceOffset, kFaceOffset, kFaceSize, kFaceSize, sceneState.faceSurface.dc, 0,
-           0, SRCPAINT);
+    BitBlt(square, kFaceOffset, kFaceOffset, kFaceSize, kFaceSize, sceneState.maskSurface.dc, 0, 0,
+           SRCAND);
+    BitBlt(square, kFaceOffset, kFaceOffset, kFaceSize, kFaceSize, sceneState.faceSurface.dc, 0, 0,
+           SRCPAINT);
   } else {
     BitBlt(square, 0, 0, kFaceSize, kFaceSize, sceneState.faceSurface.dc, 0, 0, SRCCOPY);
   }

@@ -43,7 +43,8 @@ HBITMAP DibSectionFrom(const BYTE* dib) {
   }
   // The header's image size may claim more than the section's rows hold.
   const size_t rows = static_cast<size_t>(DibRowStride(dib)) * static_cast<size_t>(DibHeight(dib));
-  if (bitmap) std::memcpy(pixels, DibBits(dib), std::min(rows, static_cast<size_t>(DibImageSize(dib))));
+  if (bitmap)
+    std::memcpy(pixels, DibBits(dib), std::min(rows, static_cast<size_t>(DibImageSize(dib))));
   return bitmap;
 }
 
@@ -185,21 +186,11 @@ void RealizeScenePalette(HWND window, bool repaint) {
 
 LRESULT ClockSceneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_CREATE:
-      SetUpScene(window);
-      return 0;
-    case WM_DESTROY:
-      TearDownScene(window);
-      break;
-    case WM_ERASEBKGND:
-      EraseBackground(window);
-      break;
-    case WM_PAINT:
-      DrawClockFrame(window, FrameKind::PaintRequest);
-      return 0;
-    case WM_TIMER:
-      DrawClockFrame(window, FrameKind::TimerTick);
-      return 0;
+    case WM_CREATE: SetUpScene(window); return 0;
+    case WM_DESTROY: TearDownScene(window); break;
+    case WM_ERASEBKGND: EraseBackground(window); break;
+    case WM_PAINT: DrawClockFrame(window, FrameKind::PaintRequest); return 0;
+    case WM_TIMER: DrawClockFrame(window, FrameKind::TimerTick); return 0;
     case WM_QUERYNEWPALETTE:
       if (!sceneState.palette) return 0;
       RealizeScenePalette(window, true);

@@ -38,9 +38,13 @@ LONG EntrySize(const void* dib) { return IsCore(dib) ? 3 : 4; }
 
 LONG DibWidth(const void* dib) { return IsCore(dib) ? Core(dib).bcWidth : Info(dib).biWidth; }
 
-LONG DibHeight(const void* dib) { return IsCore(dib) ? Core(dib).bcHeight : std::abs(Info(dib).biHeight); }
+LONG DibHeight(const void* dib) {
+  return IsCore(dib) ? Core(dib).bcHeight : std::abs(Info(dib).biHeight);
+}
 
-LONG DibBitCount(const void* dib) { return IsCore(dib) ? Core(dib).bcBitCount : Info(dib).biBitCount; }
+LONG DibBitCount(const void* dib) {
+  return IsCore(dib) ? Core(dib).bcBitCount : Info(dib).biBitCount;
+}
 
 LONG DibRowStride(const void* dib) { return ((DibBitCount(dib) * DibWidth(dib) + 31) / 8) & ~3; }
 
@@ -53,7 +57,9 @@ LONG DibHeaderSize(const void* dib) {
   return static_cast<LONG>(size);
 }
 
-LONG DibColorsUsed(const void* dib) { return IsCore(dib) ? 0 : static_cast<LONG>(Info(dib).biClrUsed); }
+LONG DibColorsUsed(const void* dib) {
+  return IsCore(dib) ? 0 : static_cast<LONG>(Info(dib).biClrUsed);
+}
 
 LONG DibColorCount(const void* dib) {
   LONG used = DibColorsUsed(dib);
@@ -73,7 +79,9 @@ const BYTE* DibColorEntry(const void* dib, LONG index) {
   return table ? table + EntrySize(dib) * index : nullptr;
 }
 
-const BYTE* DibBits(const void* dib) { return Bytes(dib) + DibHeaderSize(dib) + DibColorTableSize(dib); }
+const BYTE* DibBits(const void* dib) {
+  return Bytes(dib) + DibHeaderSize(dib) + DibColorTableSize(dib);
+}
 
 LONG DibImageSize(const void* dib) {
   if (!IsCore(dib) && Info(dib).biSizeImage != 0) return static_cast<LONG>(Info(dib).biSizeImage);
@@ -85,7 +93,8 @@ LONG DibImageSize(const void* dib) {
 HPALETTE CreateDibPalette(const void* dib) {
   LONG count = DibColorCount(dib);
   if (count == 0) return nullptr;
-  size_t bytes = offsetof(LOGPALETTE, palPalEntry) + sizeof(PALETTEENTRY) * static_cast<size_t>(count);
+  size_t bytes =
+      offsetof(LOGPALETTE, palPalEntry) + sizeof(PALETTEENTRY) * static_cast<size_t>(count);
   auto* record = static_cast<LOGPALETTE*>(std::malloc(bytes));
   if (!record) return nullptr;
   record->palVersion = 0x300;

@@ -10,12 +10,12 @@
 LONG DibWidth(const void* dib);
 LONG DibHeight(const void* dib);  // always positive, also for top-down rows
 LONG DibBitCount(const void* dib);
-LONG DibRowStride(const void* dib);  // bytes per row, padded to 32-bit words
+LONG DibRowStride(const void* dib);   // bytes per row, padded to 32-bit words
 LONG DibHeaderSize(const void* dib);  // bytes up to the colour table
 LONG DibColorsUsed(const void* dib);
 LONG DibColorCount(const void* dib);
 LONG DibColorTableSize(const void* dib);
-const BYTE* DibColorTable(const void* dib);  // null without a colour table
+const BYTE* DibColorTable(const void* dib);              // null without a colour table
 const BYTE* DibColorEntry(const void* dib, LONG index);  // index not checked
 const BYTE* DibBits(const void* dib);
 LONG DibImageSize(const void* dib);

@@ -46,9 +46,9 @@ void DrawFigure() {
 // The font in a DC of its own, sized for the widest figure.  Measuring every
 // character renders its glyph now, so that no frame does.
 void MakeTextDc(HDC windowDc, int scale) {
-  display.font = CreateFontA(-kTextPixels * scale, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH, kFace);
+  display.font =
+      CreateFontA(-kTextPixels * scale, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
+                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, kFace);
   display.surface.dc = CreateCompatibleDC(windowDc);
   display.initialFont = SelectObject(display.surface.dc, display.font);
   SIZE all = {};

@@ -20,7 +20,8 @@ std::string SettingsFilePath() {
   UINT length = GetWindowsDirectoryA(path, SETTINGS_FOLDER_LIMIT);
   size_t nameLength = std::strlen(SETTINGS_FILE_NAME);
   // A folder that is unknown, or too long for the buffer, gives no path.
-  if (length == 0 || length >= SETTINGS_FOLDER_LIMIT || length + nameLength + 1 > sizeof path) return "";
+  if (length == 0 || length >= SETTINGS_FOLDER_LIMIT || length + nameLength + 1 > sizeof path)
+    return "";
   std::memcpy(path + length, SETTINGS_FILE_NAME, nameLength + 1);
   return path;
 }

@@ -17,8 +17,8 @@ constexpr ClockSettings SETTINGS_DEFAULT = SETTINGS_HEXAGONAL_HANDS;
 
 // The settings folder followed directly by this name.
 constexpr const char* SETTINGS_FILE_NAME = "/Brovelin.ini";
-constexpr size_t SETTINGS_PATH_SIZE = 256;    // the whole path, with its NUL
-constexpr UINT SETTINGS_FOLDER_LIMIT = 250;   // what the folder query may use
+constexpr size_t SETTINGS_PATH_SIZE = 256;   // the whole path, with its NUL
+constexpr UINT SETTINGS_FOLDER_LIMIT = 250;  // what the folder query may use
 
 // The file's path; empty when the folder is unknown or the path would not fit.
 std::string SettingsFilePath();

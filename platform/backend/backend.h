@@ -18,11 +18,11 @@ using NativeId = uintptr_t;  // 0 is never a window
 
 // What the layer asks of a new native window.
 struct NativeWindowSpec {
-  NativeId parent = 0;     // 0: a top-level window; else a child of this (possibly foreign) window
-  NativeId owner = 0;      // a dialog's owner (WM_TRANSIENT_FOR on X11), or 0
+  NativeId parent = 0;  // 0: a top-level window; else a child of this (possibly foreign) window
+  NativeId owner = 0;   // a dialog's owner (WM_TRANSIENT_FOR on X11), or 0
   int x = 0, y = 0, width = 0, height = 0;  // client area, relative to the parent's client area
-  const char* className = "";  // WM_CLASS on X11
-  const char* title = "";      // UTF-8; WM_NAME and _NET_WM_NAME on X11
+  const char* className = "";               // WM_CLASS on X11
+  const char* title = "";                   // UTF-8; WM_NAME and _NET_WM_NAME on X11
   bool saverFullScreen = false;  // WS_EX_TOPMOST popup: covers the screen, on top, grabs input
   bool dialog = false;           // a captioned dialog frame without a close box
   bool visible = true;
@@ -59,10 +59,10 @@ class Backend {
   virtual ~Backend() = default;
 
   // Clock and system.
-  virtual DWORD tickCount() = 0;                  // milliseconds, wrapping at 2^32
+  virtual DWORD tickCount() = 0;  // milliseconds, wrapping at 2^32
   virtual void localTime(SYSTEMTIME* time) = 0;
-  virtual void sleep(DWORD milliseconds) = 0;     // the headless clock just moves on
-  virtual bool isWin9xFamily() = 0;               // only the simulator can say yes
+  virtual void sleep(DWORD milliseconds) = 0;  // the headless clock just moves on
+  virtual bool isWin9xFamily() = 0;            // only the simulator can say yes
   virtual void beep() = 0;
 
   // Screen.
@@ -74,7 +74,7 @@ class Backend {
   // Windows.
   virtual NativeId createWindow(const NativeWindowSpec& request) = 0;  // 0 on failure
   virtual void destroyWindow(NativeId window) = 0;
-  virtual bool windowExists(NativeId window) = 0;     // ours or another client's
+  virtual bool windowExists(NativeId window) = 0;            // ours or another client's
   virtual bool clientRect(NativeId window, RECT* rect) = 0;  // (0, 0, w, h)
   virtual bool windowRect(NativeId window, RECT* rect) = 0;  // screen coordinates
   virtual void showWindow(NativeId window, bool visible) = 0;
@@ -105,7 +105,10 @@ class Backend {
   virtual void screenSaverRunning(UINT on) { (void)on; }
   // Zero-filled pixel memory for a bitmap that present() can put without a
   // copy (shared with the X server); null: the layer uses its own memory.
-  virtual void* allocatePixels(size_t bytes) { (void)bytes; return nullptr; }
+  virtual void* allocatePixels(size_t bytes) {
+    (void)bytes;
+    return nullptr;
+  }
   // Gives back memory from allocatePixels once nothing reads it any more.
   virtual void freePixels(void* pixels) { (void)pixels; }
   // Whether a DIB section gets pixel memory.  Only the simulator, when told

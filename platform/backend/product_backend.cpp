@@ -45,9 +45,12 @@ Backend* MakeProductBackend() {
   environment.waylandDisplay = getenv("WAYLAND_DISPLAY");
   environment.hackWindow = getenv("XSCREENSAVER_WINDOW");
   environment.previewSwitch = CommandLineNamesXWindow();
-  if (Set(environment.forced) && strcmp(environment.forced, "x11") != 0 && strcmp(environment.forced, "wayland") != 0)
-    std::fprintf(stderr, "brovelin: BROVELIN_BACKEND \"%s\" is neither x11 nor wayland\n", environment.forced);
-  return ChooseBackend(environment) == BackendKind::Wayland ? CreateWaylandBackend() : CreateX11Backend();
+  if (Set(environment.forced) && strcmp(environment.forced, "x11") != 0 &&
+      strcmp(environment.forced, "wayland") != 0)
+    std::fprintf(stderr, "brovelin: BROVELIN_BACKEND \"%s\" is neither x11 nor wayland\n",
+                 environment.forced);
+  return ChooseBackend(environment) == BackendKind::Wayland ? CreateWaylandBackend()
+                                                            : CreateX11Backend();
 }
 
 }  // namespace platform

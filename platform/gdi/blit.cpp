@@ -152,7 +152,7 @@ void CopyRows(Canvas& canvas, const Dc& src, const Dc& dst, int offsetX, int off
   const bool self = src.memory && src.bitmap == &target;
   if (!self && (converter.raw() || converter.table())) {
     const RowBlock block = {canvas.toX(a.left), canvas.toY(a.top), a.right - a.left,
-                            a.bottom - a.top, a.left + offsetX, a.top + offsetY};
+                            a.bottom - a.top,   a.left + offsetX,  a.top + offsetY};
     const int keep = IndexLeavingAsIs(target, converter.table(), converter.tableSize(), rop);
     if (CombineRows(target, block, *src.bitmap, converter.table(), keep, rop)) return;
   }

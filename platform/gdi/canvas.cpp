@@ -116,8 +116,8 @@ bool FillOnDisplay(Dc& dc, const RECT& rect, COLORREF color) {
   SyncDisplayPalette();
   Bitmap display;  // the scratch buffer's format, so the value is the one a present would carry
   display.bitsPerPixel = DisplayBits();
-  return CurrentBackend().fill(reinterpret_cast<NativeId>(dc.window), area, NativeOf(display, color),
-                               display.bitsPerPixel / 8);
+  return CurrentBackend().fill(reinterpret_cast<NativeId>(dc.window), area,
+                               NativeOf(display, color), display.bitsPerPixel / 8);
 }
 
 void PresentRows(Dc& dc, const RECT& area, const uint8_t* from, int strideBytes) {

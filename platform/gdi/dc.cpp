@@ -125,7 +125,9 @@ COLORREF ReplaceColour(HDC handle, COLORREF Dc::*which, COLORREF color) {
 
 }  // namespace
 
-COLORREF SetBkColor(HDC handle, COLORREF color) { return ReplaceColour(handle, &Dc::bkColor, color); }
+COLORREF SetBkColor(HDC handle, COLORREF color) {
+  return ReplaceColour(handle, &Dc::bkColor, color);
+}
 
 COLORREF SetTextColor(HDC handle, COLORREF color) {
   return ReplaceColour(handle, &Dc::textColor, color);

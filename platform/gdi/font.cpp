@@ -22,8 +22,8 @@
 namespace platform {
 
 struct Font {
-  std::string family;     // as requested
-  std::string faceName;   // as loaded
+  std::string family;    // as requested
+  std::string faceName;  // as loaded
   int pointSize = 0;
   FT_Face face = nullptr;
   int ascent = 0, height = 0;
@@ -224,7 +224,8 @@ Font* OpenFont(const char* family, int pointSize) {
   font->pointSize = pointSize;
   font->face = face;
   font->ascent = static_cast<int>(face->size->metrics.ascender >> 6);
-  font->height = static_cast<int>((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
+  font->height =
+      static_cast<int>((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
   cache.fonts.push_back(std::move(font));
   return cache.fonts.back().get();
 }

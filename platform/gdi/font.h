@@ -20,7 +20,7 @@ namespace platform {
 struct Glyph {
   int left = 0, top = 0;
   int width = 0, height = 0;
-  int advance = 0;            // whole pixels
+  int advance = 0;                    // whole pixels
   const uint8_t* coverage = nullptr;  // width * height bytes, row by row
 };
 

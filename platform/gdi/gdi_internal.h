@@ -57,7 +57,7 @@ class BackendPixels {
 // most 64 blocks of 64 bytes or more; a block whose bit is clear is all zero.
 class ZeroMap {
  public:
-  void track(int rows, int rowBytes);  // every byte is zero now
+  void track(int rows, int rowBytes);            // every byte is zero now
   void markBytes(int y, int first, int count) {  // [first, first + count) may be non-zero now
     if (count > 0 && size_t(y) < rows_.size()) rows_[size_t(y)] |= blocksOf(first, count);
   }
@@ -106,12 +106,12 @@ struct Bitmap : Object {
   int width = 0, height = 0;
   int bitsPerPixel = 1;  // 1, 4, 8, 24 or 32
   int strideBytes = 0;
-  bool bottomUp = false;    // row 0 is the last row in memory
+  bool bottomUp = false;  // row 0 is the last row in memory
   bool dibSection = false;
-  bool presented = false;   // put from its own memory: the server may still read it
+  bool presented = false;       // put from its own memory: the server may still read it
   std::vector<RGBQUAD> colors;  // a DIB section's colour table (<= 8 bits)
   std::vector<uint8_t> storage;
-  BackendPixels shared;     // used instead of storage when it holds memory
+  BackendPixels shared;  // used instead of storage when it holds memory
   ZeroMap zeros;
 
   uint8_t* bits() { return shared.data() ? shared.data() : storage.data(); }
@@ -151,7 +151,7 @@ struct Palette : Object {
 struct Dc : Object {
   Dc() : Object(ObjectKind::Dc) {}
   bool memory = false;
-  HWND window = nullptr;  // a window DC's window; null with memory or the screen
+  HWND window = nullptr;       // a window DC's window; null with memory or the screen
   RECT client = {0, 0, 0, 0};  // a window DC's client area, as of the last GetDC
   Bitmap* bitmap = nullptr;
   Brush* brush = nullptr;

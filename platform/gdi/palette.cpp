@@ -34,7 +34,8 @@ using PaletteRgb = std::array<uint32_t, 256>;
 
 constexpr PaletteRgb kStaticPalette = [] {
   PaletteRgb t{};
-  for (int i = 0; i < 10; ++i) t[size_t(i)] = kStaticLow[i], t[size_t(kEndFree + i)] = kStaticHigh[i];
+  for (int i = 0; i < 10; ++i)
+    t[size_t(i)] = kStaticLow[i], t[size_t(kEndFree + i)] = kStaticHigh[i];
   return t;
 }();
 

@@ -156,7 +156,8 @@ template <class Draw>
 void DrawClipped(Dc& dc, const RECT& bounds, Draw&& draw) {
   RECT area = bounds;
   if (!Intersect(area, ClipRect(dc))) return;
-  const LONG side = dc.memory ? std::max(area.right - area.left, area.bottom - area.top) : kPieceSide;
+  const LONG side =
+      dc.memory ? std::max(area.right - area.left, area.bottom - area.top) : kPieceSide;
   for (LONG top = area.top; top < area.bottom; top += side)
     for (LONG left = area.left; left < area.right; left += side) {
       Canvas canvas(dc, RECT{left, top, std::min<LONG>(left + side, area.right),

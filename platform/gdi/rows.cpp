@@ -26,22 +26,34 @@ namespace {
 struct CopyOp {
   static constexpr bool kBlackGivesBlack = true;
   static constexpr bool kKeepsZero = false;
-  template <class T> T operator()(T, T v) const { return v; }
+  template <class T>
+  T operator()(T, T v) const {
+    return v;
+  }
 };
 struct AndOp {
   static constexpr bool kBlackGivesBlack = true;
   static constexpr bool kKeepsZero = true;
-  template <class T> T operator()(T d, T v) const { return d & v; }
+  template <class T>
+  T operator()(T d, T v) const {
+    return d & v;
+  }
 };
 struct OrOp {
   static constexpr bool kBlackGivesBlack = false;
   static constexpr bool kKeepsZero = false;
-  template <class T> T operator()(T d, T v) const { return d | v; }
+  template <class T>
+  T operator()(T d, T v) const {
+    return d | v;
+  }
 };
 struct XorOp {
   static constexpr bool kBlackGivesBlack = false;
   static constexpr bool kKeepsZero = false;
-  template <class T> T operator()(T d, T v) const { return d ^ v; }
+  template <class T>
+  T operator()(T d, T v) const {
+    return d ^ v;
+  }
 };
 
 // Calls body with the operation's function object.
@@ -109,8 +121,13 @@ template <class Op>
 class IndexedCombiner {
  public:
   IndexedCombiner(Bitmap& b, int x, int y, const uint32_t* table, int keep, Op op)
-      : b_(b), x_(x), y_(y), d_(reinterpret_cast<uint32_t*>(b.rowForWrite(y)) + x),
-        table_(table), keep_(keep), op_(op) {}
+      : b_(b),
+        x_(x),
+        y_(y),
+        d_(reinterpret_cast<uint32_t*>(b.rowForWrite(y)) + x),
+        table_(table),
+        keep_(keep),
+        op_(op) {}
 
   // Pixels [i, i + count) from count indices.
   template <class IndexAt>
@@ -264,8 +281,7 @@ void ReadRow(const Bitmap& b, int x, int y, int n, uint32_t* out) {
 
 // Masks: the face's is blitted every frame.  Whole bytes are expanded eight
 // pixels at a time, the partial bytes at either end pixel by pixel.
-void ReadMonoRow(const Bitmap& b, int x, int y, int n, uint32_t zero, uint32_t one,
-                 uint32_t* out) {
+void ReadMonoRow(const Bitmap& b, int x, int y, int n, uint32_t zero, uint32_t one, uint32_t* out) {
   const uint8_t* p = b.row(y);
   const uint32_t flip = zero ^ one;
   // A set bit becomes an all-ones mask that turns zero into one.
@@ -383,7 +399,8 @@ void CombineByteRow(Bitmap& b, int x, int y, const Bitmap& source, int sx, int s
 }
 
 bool CombinesStraight(const Bitmap& b, const Bitmap& source, bool indexed) {
-  if (indexed) return b.bitsPerPixel == 32 && (source.bitsPerPixel == 1 || source.bitsPerPixel == 8);
+  if (indexed)
+    return b.bitsPerPixel == 32 && (source.bitsPerPixel == 1 || source.bitsPerPixel == 8);
   return source.bitsPerPixel == b.bitsPerPixel && (b.bitsPerPixel == 32 || b.bitsPerPixel == 8);
 }
 
@@ -399,11 +416,11 @@ bool CombineRows(Bitmap& b, const RowBlock& block, const Bitmap& source, const u
       if (!table) {
         CombineByteRow(b, block.x, y, source, block.sourceX, sy, block.width, op);
       } else if (source.bitsPerPixel == 8) {
-        IndexedCombiner(b, block.x, y, table, keep, op).eightBit(source.row(sy) + block.sourceX,
-                                                                 block.width);
+        IndexedCombiner(b, block.x, y, table, keep, op)
+            .eightBit(source.row(sy) + block.sourceX, block.width);
       } else {
-        IndexedCombiner(b, block.x, y, table, keep, op).mono(source.row(sy), block.sourceX,
-                                                             block.width);
+        IndexedCombiner(b, block.x, y, table, keep, op)
+            .mono(source.row(sy), block.sourceX, block.width);
       }
     }
   });

@@ -138,7 +138,8 @@ void ScanPolygon(const RECT& area, const POINT* points, int count, int mode, Spa
     for (int i = 0; i < activeCount; ++i) {
       Edge* e = active[i];
       if (e->bottom <= y) continue;
-      InsertCrossing(xs, crossings, Crossing{exact ? e->crossing() : e->crossingAt(y), e->direction});
+      InsertCrossing(xs, crossings,
+                     Crossing{exact ? e->crossing() : e->crossingAt(y), e->direction});
       e->step();
       active[kept++] = e;
     }
@@ -156,8 +157,11 @@ bool WritesWords(Canvas& canvas) { return canvas.target().bitsPerPixel == 32; }
 class WordPlane {
  public:
   explicit WordPlane(Canvas& canvas)
-      : canvas_(canvas), target_(canvas.target()), top_(target_.rowForWrite(0)),
-        step_(target_.bottomUp ? -ptrdiff_t(target_.strideBytes) : ptrdiff_t(target_.strideBytes)) {}
+      : canvas_(canvas),
+        target_(canvas.target()),
+        top_(target_.rowForWrite(0)),
+        step_(target_.bottomUp ? -ptrdiff_t(target_.strideBytes) : ptrdiff_t(target_.strideBytes)) {
+  }
 
   // Pixels [left, left + n) of row y, inside the canvas.
   void fill(int y, int left, int n, uint32_t word) {
@@ -187,9 +191,8 @@ class WordPlane {
 void FillPolygon(Canvas& canvas, const POINT* points, int count, int mode, uint32_t value) {
   const RECT& area = canvas.area();
   if (!WritesWords(canvas)) {
-    return ScanPolygon(area, points, count, mode, [&](int y, int left, int right) {
-      canvas.fillSpan(y, left, right, value);
-    });
+    return ScanPolygon(area, points, count, mode,
+                       [&](int y, int left, int right) { canvas.fillSpan(y, left, right, value); });
   }
   WordPlane plane(canvas);
   const uint32_t word = value & 0xFFFFFFu;

@@ -72,10 +72,16 @@ char32_t NextCodePoint(const char** cursor, const char* end) {
   const auto* p = reinterpret_cast<const unsigned char*>(*cursor);
   const auto* stop = reinterpret_cast<const unsigned char*>(end);
   unsigned char lead = *p++;
-  int extra = lead < 0x80 ? 0 : lead >= 0xF5 ? -1 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2
-              : lead >= 0xC2 ? 1 : -1;
-  char32_t value = extra == 3 ? lead & 0x07 : extra == 2 ? lead & 0x0F : extra == 1 ? lead & 0x1F
-                                                                                    : lead;
+  int extra = lead < 0x80    ? 0
+              : lead >= 0xF5 ? -1
+              : lead >= 0xF0 ? 3
+              : lead >= 0xE0 ? 2
+              : lead >= 0xC2 ? 1
+                             : -1;
+  char32_t value = extra == 3   ? lead & 0x07
+                   : extra == 2 ? lead & 0x0F
+                   : extra == 1 ? lead & 0x1F
+                                : lead;
   if (extra < 0) {
     *cursor = reinterpret_cast<const char*>(p);
     return 0xFFFD;
@@ -133,17 +139,21 @@ int DrawTextA(HDC handle, LPCSTR text, int length, LPRECT rect, UINT format) {
     return height;
   }
   int x = rect->left, top = rect->top;
-  if (format & DT_CENTER) x = rect->left + (rect->right - rect->left - width) / 2;
-  else if (format & DT_RIGHT) x = rect->right - width;
+  if (format & DT_CENTER)
+    x = rect->left + (rect->right - rect->left - width) / 2;
+  else if (format & DT_RIGHT)
+    x = rect->right - width;
   if (format & DT_SINGLELINE) {
-    if (format & DT_VCENTER) top = rect->top + (rect->bottom - rect->top - height) / 2;
-    else if (format & DT_BOTTOM) top = rect->bottom - height;
+    if (format & DT_VCENTER)
+      top = rect->top + (rect->bottom - rect->top - height) / 2;
+    else if (format & DT_BOTTOM)
+      top = rect->bottom - height;
   }
   RECT clip = *rect;
   if (format & kNoClip) clip = kEverywhere;
   DrawTextLine(handle, font, text, length, x, top + FontAscent(font), clip, prefix);
   return (format & (DT_VCENTER | DT_BOTTOM)) && (format & DT_SINGLELINE) ? top + height - rect->top
-                                                                           : height;
+                                                                         : height;
 }
 
 // At 96 dpi a point is 4/3 pixel; the height's sign only says em or cell.

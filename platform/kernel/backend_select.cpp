@@ -35,7 +35,8 @@ std::unique_ptr<Backend>& Installed() {
 // window) need X11; a Wayland session gets Wayland; anything else X11.
 BackendKind ChooseBackend(const BackendEnvironment& environment) {
   if (Set(environment.forced) && strcmp(environment.forced, "x11") == 0) return BackendKind::X11;
-  if (Set(environment.forced) && strcmp(environment.forced, "wayland") == 0) return BackendKind::Wayland;
+  if (Set(environment.forced) && strcmp(environment.forced, "wayland") == 0)
+    return BackendKind::Wayland;
   if (environment.previewSwitch || Set(environment.hackWindow)) return BackendKind::X11;
   return Set(environment.waylandDisplay) ? BackendKind::Wayland : BackendKind::X11;
 }

@@ -34,8 +34,8 @@ void SteadyStandardStreams(int, char**, char**) {
 
 // Runs before every constructor, ours and the libraries', so that no
 // descriptor is opened before the three standard ones are in place.
-[[gnu::section(".preinit_array"), gnu::used]] void (*gSteadyStandardStreams)(int, char**, char**) =
-    SteadyStandardStreams;
+[[gnu::section(".preinit_array"),
+  gnu::used]] void (*gSteadyStandardStreams)(int, char**, char**) = SteadyStandardStreams;
 
 // The command line after the quoted argv[0] and the blanks behind it.
 LPSTR ArgumentsOf(LPSTR line) {

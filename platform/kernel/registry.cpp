@@ -123,5 +123,5 @@ LONG RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPB
 LONG RegCloseKey(HKEY key) {
   if (key == HKEY_CURRENT_USER) return ERROR_SUCCESS;
   return TheStore().open.erase(reinterpret_cast<uintptr_t>(key)) ? ERROR_SUCCESS
-                                                                  : ERROR_INVALID_HANDLE;
+                                                                 : ERROR_INVALID_HANDLE;
 }

@@ -47,7 +47,7 @@ bool NiceFor(int priority, int& nice) {
   switch (priority) {
     case -15: nice = 19; return true;  // THREAD_PRIORITY_IDLE
     case THREAD_PRIORITY_LOWEST: nice = 10; return true;
-    case -1: nice = 5; return true;    // THREAD_PRIORITY_BELOW_NORMAL
+    case -1: nice = 5; return true;  // THREAD_PRIORITY_BELOW_NORMAL
     case THREAD_PRIORITY_NORMAL: nice = 0; return true;
     default: return false;
   }

@@ -40,7 +40,8 @@ void SystemSleep(DWORD milliseconds) {
     sched_yield();
     return;
   }
-  timespec wait{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+  timespec wait{static_cast<time_t>(milliseconds / 1000),
+                static_cast<long>(milliseconds % 1000) * 1000000L};
   while (nanosleep(&wait, &wait) == -1 && errno == EINTR) {
   }
 }

@@ -5,10 +5,11 @@
  * key-down and clicks it on key-up.  A click of an auto button changes its own
  * check state before the parent hears BN_CLICKED.
  */
+#include "platform/user/button.h"
+
 #include <memory>
 #include <unordered_map>
 
-#include "platform/user/button.h"
 #include "platform/user/dialog.h"
 
 namespace platform {
@@ -204,10 +205,10 @@ LRESULT Handle(ButtonState& b, UINT message, WPARAM wParam, LPARAM lParam) {
       return DefWindowProcA(b.window, message, wParam, lParam);
     case BM_GETCHECK: return b.check;
     case BM_SETCHECK:
-      if (IsRadio(b) || IsCheckBox(b)) SetCheck(b, wParam == BST_CHECKED ? BST_CHECKED : BST_UNCHECKED);
+      if (IsRadio(b) || IsCheckBox(b))
+        SetCheck(b, wParam == BST_CHECKED ? BST_CHECKED : BST_UNCHECKED);
       return 0;
-    case BM_GETSTATE:
-      return b.check | (b.pressed ? BST_PUSHED : 0) | (b.focused ? BST_FOCUS : 0);
+    case BM_GETSTATE: return b.check | (b.pressed ? BST_PUSHED : 0) | (b.focused ? BST_FOCUS : 0);
     case BM_SETSTATE: SetPressed(b, wParam != 0); return 0;
     case BM_CLICK: Click(b.window); return 0;
     case WM_SETFOCUS: FocusChanged(b, true); return 0;
@@ -223,7 +224,8 @@ LRESULT Handle(ButtonState& b, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK:
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
-      return MouseMessage(b, message == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : message, wParam, lParam);
+      return MouseMessage(b, message == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : message, wParam,
+                          lParam);
     case WM_KEYDOWN:
     case WM_KEYUP: return KeyMessage(b, message, wParam);
   }

@@ -36,7 +36,8 @@ void PaintShape(HDC dc, int left, int top, int size, COLORREF back, COLORREF for
       for (int sy = 0; sy < kSubsamples; ++sy)
         for (int sx = 0; sx < kSubsamples; ++sx)
           hits += inside(x + (sx + 0.5) / kSubsamples, y + (sy + 0.5) / kSubsamples) ? 1 : 0;
-      if (hits) SetPixelV(dc, left + x, top + y, Mix(back, fore, hits * 255 / (kSubsamples * kSubsamples)));
+      if (hits)
+        SetPixelV(dc, left + x, top + y, Mix(back, fore, hits * 255 / (kSubsamples * kSubsamples)));
     }
 }
 
@@ -133,9 +134,9 @@ void DrawGroupBox(ButtonState& button) {
 void DrawPushButton(ButtonState& button) {
   HDC dc = button.surface.dc;
   HWND parent = GetParent(button.window);
-  auto brush = reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORBTN,
-                                                     reinterpret_cast<WPARAM>(dc),
-                                                     reinterpret_cast<LPARAM>(button.window)));
+  auto brush =
+      reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc),
+                                            reinterpret_cast<LPARAM>(button.window)));
   if (!brush) {
     SetTextColor(dc, RGB(0, 0, 0));
     SetBkColor(dc, RGB(0xC0, 0xC0, 0xC0));
@@ -169,21 +170,13 @@ void DrawButton(ButtonState& button, UINT itemAction) {
   if (!button.surface.dc || DialogHasEnded(GetParent(button.window))) return;
   SetDcFont(button.surface.dc, button.font);
   switch (ButtonKind(button)) {
-    case BS_OWNERDRAW:
-      DrawOwnerDrawn(button, itemAction);
-      break;
-    case BS_GROUPBOX:
-      DrawGroupBox(button);
-      break;
+    case BS_OWNERDRAW: DrawOwnerDrawn(button, itemAction); break;
+    case BS_GROUPBOX: DrawGroupBox(button); break;
     case BS_AUTORADIOBUTTON:
     case BS_RADIOBUTTON:
     case BS_AUTOCHECKBOX:
-    case BS_CHECKBOX:
-      DrawMarkedButton(button);
-      break;
-    default:
-      DrawPushButton(button);
-      break;
+    case BS_CHECKBOX: DrawMarkedButton(button); break;
+    default: DrawPushButton(button); break;
   }
   PresentSurface(button.window, button.surface);
 }

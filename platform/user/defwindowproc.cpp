@@ -22,7 +22,8 @@ LRESULT StoreTitle(HWND window, LPCSTR text) {
   Window* w = Find(window);
   if (!w) return FALSE;
   w->title = text ? text : "";
-  platform::CurrentBackend().setTitle(reinterpret_cast<platform::NativeId>(window), w->title.c_str());
+  platform::CurrentBackend().setTitle(reinterpret_cast<platform::NativeId>(window),
+                                      w->title.c_str());
   return TRUE;
 }
 

@@ -4,11 +4,12 @@
  * windows, measures dialog units from the template's font, sends WM_SETFONT
  * and WM_INITDIALOG, and runs the modal loop until EndDialog.
  */
+#include "platform/user/dialog.h"
+
 #include <string>
 #include <unordered_map>
 
 #include "platform/internal.h"
-#include "platform/user/dialog.h"
 #include "platform/user/dialog_template.h"
 
 namespace platform {
@@ -51,9 +52,9 @@ void PaintDialogBackground(DialogState& dialog) {
   if (dialog.ended) return;
   ControlSurface& surface = dialog.surface;
   if (!surface.dc && !CreateSurface(dialog.window, &surface)) return;
-  HBRUSH brush = reinterpret_cast<HBRUSH>(dialog.proc(
-      dialog.window, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(surface.dc),
-      reinterpret_cast<LPARAM>(dialog.window)));
+  HBRUSH brush = reinterpret_cast<HBRUSH>(dialog.proc(dialog.window, WM_CTLCOLORDLG,
+                                                      reinterpret_cast<WPARAM>(surface.dc),
+                                                      reinterpret_cast<LPARAM>(dialog.window)));
   if (!brush) brush = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
   RECT all = {0, 0, surface.width, surface.height};
   FillRect(surface.dc, &all, brush);
@@ -75,42 +76,35 @@ LRESULT DefaultDialogProcessing(DialogState& dialog, UINT message, WPARAM wParam
       EndPaint(dialog.window, &ps);
       return 0;
     }
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_SETFOCUS: {
       // Coming back to the dialog puts the focus back on the control that had it.
       auto previous = reinterpret_cast<HWND>(wParam);
-      HWND target = FindControl(dialog, previous) ? previous
-                                                  : GetNextDlgTabItem(dialog.window, nullptr, FALSE);
+      HWND target = FindControl(dialog, previous)
+                        ? previous
+                        : GetNextDlgTabItem(dialog.window, nullptr, FALSE);
       if (target) SetFocus(target);
       return 0;
     }
-    case WM_CLOSE:
-      PostCancel(dialog.window);
-      return 0;
+    case WM_CLOSE: PostCancel(dialog.window); return 0;
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-      return 0;  // the asker falls back to its default colours
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(FontHandle(dialog.font));
+    case WM_CTLCOLORBTN: return 0;  // the asker falls back to its default colours
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(FontHandle(dialog.font));
     case DM_GETDEFID:
       for (const DialogControl& control : dialog.controls)
         if (control.isButton && (control.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
           return MAKELONG(control.id, DC_HASDEFID);
       return 0;
-    case WM_DESTROY:
-      DestroySurface(&dialog.surface);
-      return 0;
-    default:
-      return DefWindowProcA(dialog.window, message, wParam, lParam);
+    case WM_DESTROY: DestroySurface(&dialog.surface); return 0;
+    default: return DefWindowProcA(dialog.window, message, wParam, lParam);
   }
 }
 
 // Colour messages and WM_INITDIALOG return the procedure's own value.
 bool ReturnsProcValue(UINT message) {
-  return message == WM_CTLCOLORDLG || message == WM_CTLCOLORSTATIC ||
-         message == WM_CTLCOLORBTN || message == WM_INITDIALOG;
+  return message == WM_CTLCOLORDLG || message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN ||
+         message == WM_INITDIALOG;
 }
 
 LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -180,18 +174,19 @@ bool CreateItem(DialogState& dialog, HINSTANCE instance, const DialogItemTemplat
   std::string className;
   std::string title = item.titleIsOrdinal ? std::string() : Utf16ToUtf8(item.title);
   HWND control = CreateWindowExA(
-      item.exStyle, ClassNameOf(item, &className), title.c_str(), item.style | WS_CHILD,
-      rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, dialog.window,
+      item.exStyle, ClassNameOf(item, &className), title.c_str(), item.style | WS_CHILD, rect.left,
+      rect.top, rect.right - rect.left, rect.bottom - rect.top, dialog.window,
       reinterpret_cast<HMENU>(static_cast<intptr_t>(static_cast<WORD>(item.id))), instance,
       nullptr);
   if (!control) {
     if (bitmap) DeleteObject(bitmap);
     return false;
   }
-  dialog.controls.push_back(DialogControl{control, item.id, item.style, className == "Button" || item.classAtom == 0x0080});
+  dialog.controls.push_back(DialogControl{control, item.id, item.style,
+                                          className == "Button" || item.classAtom == 0x0080});
   SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(dialog.font)), FALSE);
-  if (bitmap) SendMessageA(control, STM_SETIMAGE, 0 /* IMAGE_BITMAP */,
-                           reinterpret_cast<LPARAM>(bitmap));
+  if (bitmap)
+    SendMessageA(control, STM_SETIMAGE, 0 /* IMAGE_BITMAP */, reinterpret_cast<LPARAM>(bitmap));
   return true;
 }
 
@@ -201,9 +196,8 @@ bool CreateDialogWindow(DialogState& dialog, HINSTANCE instance, const DialogTem
   POINT origin = OwnerOrigin(owner);
   std::string title = Utf16ToUtf8(tmpl.title);
   creatingDialog = &dialog;
-  HWND window = CreateWindowExA(tmpl.exStyle, kDialogClass, title.c_str(),
-                                tmpl.style & ~WS_VISIBLE, origin.x + rect.left,
-                                origin.y + rect.top, rect.right - rect.left,
+  HWND window = CreateWindowExA(tmpl.exStyle, kDialogClass, title.c_str(), tmpl.style & ~WS_VISIBLE,
+                                origin.x + rect.left, origin.y + rect.top, rect.right - rect.left,
                                 rect.bottom - rect.top, owner, nullptr, instance, nullptr);
   creatingDialog = nullptr;
   if (!window) {
@@ -219,8 +213,7 @@ bool CreateDialogWindow(DialogState& dialog, HINSTANCE instance, const DialogTem
 HWND FirstTabStop(DialogState& dialog) { return GetNextDlgTabItem(dialog.window, nullptr, FALSE); }
 
 void InitialiseDialog(DialogState& dialog) {
-  SendMessageA(dialog.window, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(dialog.font)),
-               FALSE);
+  SendMessageA(dialog.window, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(dialog.font)), FALSE);
   HWND first = FirstTabStop(dialog);
   if (SendMessageA(dialog.window, WM_INITDIALOG, reinterpret_cast<WPARAM>(first),
                    dialog.initParam) &&

@@ -133,23 +133,13 @@ bool HandleDialogKey(DialogState& dialog, const MSG& msg) {
   if (msg.message != WM_KEYDOWN || !IsNavigationKey(msg.wParam) || ControlWantsKey(msg))
     return false;
   switch (msg.wParam) {
-    case VK_TAB:
-      MoveByTab(dialog, GetKeyState(VK_SHIFT) < 0);
-      return true;
+    case VK_TAB: MoveByTab(dialog, GetKeyState(VK_SHIFT) < 0); return true;
     case VK_LEFT:
-    case VK_UP:
-      MoveInGroup(dialog, true);
-      return true;
+    case VK_UP: MoveInGroup(dialog, true); return true;
     case VK_RIGHT:
-    case VK_DOWN:
-      MoveInGroup(dialog, false);
-      return true;
-    case VK_RETURN:
-      SendCommand(dialog, DefaultCommandId(dialog));
-      return true;
-    case VK_ESCAPE:
-      SendCommand(dialog, IDCANCEL);
-      return true;
+    case VK_DOWN: MoveInGroup(dialog, false); return true;
+    case VK_RETURN: SendCommand(dialog, DefaultCommandId(dialog)); return true;
+    case VK_ESCAPE: SendCommand(dialog, IDCANCEL); return true;
   }
   return false;
 }

@@ -22,7 +22,7 @@ struct DialogItemTemplate {
   std::u16string className;          // when the class is named
   std::u16string title;              // when the title is text
   bool titleIsOrdinal = false;
-  WORD titleOrdinal = 0;             // a resource id (the bitmap of an SS_BITMAP static)
+  WORD titleOrdinal = 0;  // a resource id (the bitmap of an SS_BITMAP static)
 };
 
 struct DialogTemplate {

@@ -43,10 +43,14 @@ void Subtract(Window& w, const RECT& r) {
   bool spansX = r.left <= box.left && r.right >= box.right;
   bool spansY = r.top <= box.top && r.bottom >= box.bottom;
   if (spansX && spansY) return Validate(w);
-  if (spansX && r.top <= box.top && r.bottom > box.top) box.top = r.bottom;
-  else if (spansX && r.bottom >= box.bottom && r.top < box.bottom) box.bottom = r.top;
-  else if (spansY && r.left <= box.left && r.right > box.left) box.left = r.right;
-  else if (spansY && r.right >= box.right && r.left < box.right) box.right = r.left;
+  if (spansX && r.top <= box.top && r.bottom > box.top)
+    box.top = r.bottom;
+  else if (spansX && r.bottom >= box.bottom && r.top < box.bottom)
+    box.bottom = r.top;
+  else if (spansY && r.left <= box.left && r.right > box.left)
+    box.left = r.right;
+  else if (spansY && r.right >= box.right && r.left < box.right)
+    box.right = r.left;
 }
 
 }  // namespace
@@ -108,7 +112,8 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT ps) {
   bool erase = w->eraseRequested;
   Validate(*w);
   if (erase) {
-    LRESULT erased = platform::DeliverMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    LRESULT erased =
+        platform::DeliverMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     ps->fErase = erased ? FALSE : TRUE;
   }
   return dc;

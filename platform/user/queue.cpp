@@ -56,7 +56,8 @@ class LayerEventSink final : public EventSink {
     HWND hwnd = reinterpret_cast<HWND>(window);
     State& s = TheState();
     if (IsKeyboard(message) || IsMouse(message)) {
-      s.input.push_back(InputEvent{hwnd, MakeMsg(hwnd, message, wParam, lParam), false, s.nextInputSerial++});
+      s.input.push_back(
+          InputEvent{hwnd, MakeMsg(hwnd, message, wParam, lParam), false, s.nextInputSerial++});
     } else {
       s.sent.push_back(MakeMsg(hwnd, message, wParam, lParam));
     }
@@ -65,9 +66,12 @@ class LayerEventSink final : public EventSink {
     HWND hwnd = reinterpret_cast<HWND>(window);
     if (Find(hwnd)) InvalidateRect(hwnd, rect, TRUE);
   }
-  void vanished(NativeId window) override { TheState().vanished.push_back(reinterpret_cast<HWND>(window)); }
+  void vanished(NativeId window) override {
+    TheState().vanished.push_back(reinterpret_cast<HWND>(window));
+  }
   void resumed() override {
-    for (HWND root : RootWindows()) PostMessageA(root, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+    for (HWND root : RootWindows())
+      PostMessageA(root, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
   }
   void closeRequested(NativeId window) override {
     TheState().sent.push_back(MakeMsg(reinterpret_cast<HWND>(window), WM_CLOSE, 0, 0));
@@ -117,8 +121,10 @@ void SetKey(int key, bool down) {
 
 void NoteKeyState(const MSG& m) {
   switch (m.message) {
-    case WM_KEYDOWN: case WM_SYSKEYDOWN: SetKey(static_cast<int>(m.wParam), true); break;
-    case WM_KEYUP: case WM_SYSKEYUP: SetKey(static_cast<int>(m.wParam), false); break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: SetKey(static_cast<int>(m.wParam), true); break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: SetKey(static_cast<int>(m.wParam), false); break;
     case WM_LBUTTONDOWN: SetKey(kLeftButtonKey, true); break;
     case WM_LBUTTONUP: SetKey(kLeftButtonKey, false); break;
     case WM_RBUTTONDOWN: SetKey(kRightButtonKey, true); break;
@@ -141,7 +147,8 @@ void DeliverSentMessages() {
 
 bool TakePosted(MSG* out, const Filter& f, bool remove) {
   auto& posted = TheState().posted;
-  auto it = std::find_if(posted.begin(), posted.end(), [&](const MSG& m) { return f.takes(m.hwnd, m.message); });
+  auto it = std::find_if(posted.begin(), posted.end(),
+                         [&](const MSG& m) { return f.takes(m.hwnd, m.message); });
   if (it == posted.end()) return false;
   *out = *it;
   if (remove) posted.erase(it);
@@ -252,7 +259,9 @@ bool NextDeadline(const Filter& f, DWORD* deadline) {
   return found;
 }
 
-bool ValidFilterWindow(HWND window) { return !window || window == kThreadMessagesOnly || Find(window); }
+bool ValidFilterWindow(HWND window) {
+  return !window || window == kThreadMessagesOnly || Find(window);
+}
 
 Timer* FindTimer(HWND window, UINT_PTR id) {
   for (Timer& t : TheState().timers) {
@@ -313,9 +322,10 @@ using namespace platform::user;
 // Queues the message: ours or a thread message here, another client's through the backend.
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (window && !Find(window)) {
-    if (!platform::CurrentBackend().windowExists(reinterpret_cast<platform::NativeId>(window))) return FALSE;
-    return platform::CurrentBackend().postForeign(reinterpret_cast<platform::NativeId>(window), message,
-                                                  wParam, lParam);
+    if (!platform::CurrentBackend().windowExists(reinterpret_cast<platform::NativeId>(window)))
+      return FALSE;
+    return platform::CurrentBackend().postForeign(reinterpret_cast<platform::NativeId>(window),
+                                                  message, wParam, lParam);
   }
   TheState().posted.push_back(MakeMsg(window, message, wParam, lParam));
   return TRUE;

@@ -22,8 +22,8 @@ struct StaticState {
   std::string text;
   Font* font = nullptr;
   ControlSurface surface;
-  HBITMAP image = nullptr;   // deleted with the control
-  HDC imageDc = nullptr;     // holds image, made once at STM_SETIMAGE
+  HBITMAP image = nullptr;  // deleted with the control
+  HDC imageDc = nullptr;    // holds image, made once at STM_SETIMAGE
   HGDIOBJ imageDcInitial = nullptr;
   int imageWidth = 0, imageHeight = 0;
 };

@@ -63,7 +63,7 @@ struct State {
   std::map<std::string, std::unique_ptr<WindowClass>> classes;  // key: lower-case name
   std::map<HWND, std::unique_ptr<Window>> windows;
   uint64_t nextSerial = 1;
-  std::deque<MSG> sent;      // system notifications, delivered inside retrieval
+  std::deque<MSG> sent;  // system notifications, delivered inside retrieval
   std::deque<MSG> posted;
   std::deque<InputEvent> input;
   uint64_t nextInputSerial = 1;
@@ -77,7 +77,7 @@ struct State {
   BYTE keyToggled[256] = {};
   HCURSOR cursor = kArrowCursor;
   int cursorCount = 0;
-  POINT lastCursor{0, 0};     // the pointer as last learned, for MSG.pt
+  POINT lastCursor{0, 0};  // the pointer as last learned, for MSG.pt
   bool cursorLearned = false;
   std::map<std::string, UINT> registeredMessages;
 };
@@ -85,14 +85,14 @@ struct State {
 State& TheState();
 Window* Find(HWND handle);  // one of ours, not yet gone
 bool IsChildStyle(const Window& w);
-HWND RootOf(HWND handle);   // the topmost ancestor of ours
+HWND RootOf(HWND handle);                       // the topmost ancestor of ours
 bool IsDescendant(HWND window, HWND ancestor);  // window is ancestor or below it
-std::vector<HWND> RootWindows();  // ours whose parent is not ours, in creation order
+std::vector<HWND> RootWindows();                // ours whose parent is not ours, in creation order
 EventSink& LayerSink();
 void ProcessVanished();
 void ForgetWindowMessages(HWND handle);  // its posted and input messages and timers
 void ApplyCursorVisibility();
-POINT LearnCursorPos();  // asks the backend, and remembers it for MSG.pt
+POINT LearnCursorPos();                       // asks the backend, and remembers it for MSG.pt
 void InvalidateWhole(Window& w, bool erase);  // the window and its children
 
 }  // namespace platform::user

@@ -230,14 +230,17 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
   if (!cls) return nullptr;
   bool child = (style & WS_CHILD) != 0;
   if (child && !IsWindow(parent)) return nullptr;
-  CREATESTRUCTA cs{param, instance, menu, parent, Defaulted(height), Defaulted(width),
-                   Defaulted(y), Defaulted(x), static_cast<LONG>(style), title, className, exStyle};
+  CREATESTRUCTA cs{param,        instance,          menu,
+                   parent,       Defaulted(height), Defaulted(width),
+                   Defaulted(y), Defaulted(x),      static_cast<LONG>(style),
+                   title,        className,         exStyle};
   NativeId id = CurrentBackend().createWindow(SpecFor(*cls, cs, parent));
   if (id == 0) return nullptr;
   HWND handle = reinterpret_cast<HWND>(id);
   Record(*cls, cs, handle);
   LPARAM create = reinterpret_cast<LPARAM>(&cs);
-  if (!DeliverMessage(handle, WM_NCCREATE, 0, create) || DeliverMessage(handle, WM_CREATE, 0, create) == -1) {
+  if (!DeliverMessage(handle, WM_NCCREATE, 0, create) ||
+      DeliverMessage(handle, WM_CREATE, 0, create) == -1) {
     DestroyWindow(handle);
     return nullptr;
   }

@@ -94,8 +94,8 @@ int GetWindowTextA(HWND window, LPSTR buffer, int size) {
   if (!buffer || size <= 0) return 0;
   buffer[0] = '\0';
   if (!Find(window)) return 0;
-  return static_cast<int>(
-      DeliverMessage(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+  return static_cast<int>(DeliverMessage(window, WM_GETTEXT, static_cast<WPARAM>(size),
+                                         reinterpret_cast<LPARAM>(buffer)));
 }
 
 // GWL_STYLE, GWL_EXSTYLE, GWL_ID, GWLP_USERDATA and the extra slots from 0 (DWLP_MSGRESULT).
@@ -139,7 +139,8 @@ HWND SetFocus(HWND window) {
   if (window == old) return old;
   s.focus = window;
   if (old) DeliverMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
-  if (window && s.focus == window) DeliverMessage(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  if (window && s.focus == window)
+    DeliverMessage(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
   return old;
 }
 
@@ -152,7 +153,8 @@ HWND SetCapture(HWND window) {
   if (!Find(window)) return nullptr;
   HWND old = s.capture;
   s.capture = window;
-  if (old && old != window) DeliverMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
+  if (old && old != window)
+    DeliverMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
   return old;
 }
 

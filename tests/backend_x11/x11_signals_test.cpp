@@ -6,6 +6,8 @@
  * timer.  Either way it ends as SIGTERM's default action would, within the
  * second a hack is allowed.
  */
+#include "platform/backend/x11/x11_signals.h"
+
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,8 +16,6 @@
 #include <unistd.h>
 
 #include <functional>
-
-#include "platform/backend/x11/x11_signals.h"
 
 namespace {
 

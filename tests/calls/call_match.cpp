@@ -50,7 +50,9 @@ bool IsVariable(const std::string& token) {
   return std::islower(static_cast<unsigned char>(token[0])) && token != "null";
 }
 
-bool IsConstant(const std::string& token) { return std::isupper(static_cast<unsigned char>(token[0])); }
+bool IsConstant(const std::string& token) {
+  return std::isupper(static_cast<unsigned char>(token[0]));
+}
 
 // Index past the group that starts at tokens[at] ("{" ... "}"), or at + 1.
 size_t PastValue(const std::vector<std::string>& tokens, size_t at) {
@@ -80,7 +82,8 @@ struct RowMatch {
              false;
     }
     auto taken = names.nameOf.find(handle);
-    if (taken != names.nameOf.end()) return why = "the handle named " + name + " is " + taken->second, false;
+    if (taken != names.nameOf.end())
+      return why = "the handle named " + name + " is " + taken->second, false;
     names.handleOf[name] = handle;
     names.nameOf[handle] = name;
     return true;
@@ -91,9 +94,13 @@ struct RowMatch {
     if (IsVariable(want)) return bind(want, got);
     if (want == got) return true;  // a name the call shows as a name, a literal
     if (IsConstant(want) && want != "->" && ConstantValue(want, &wanted))
-      return IsNumber(got, &value) && value == wanted ? true : (why = want + " expected, got " + got, false);
+      return IsNumber(got, &value) && value == wanted
+                 ? true
+                 : (why = want + " expected, got " + got, false);
     if (IsNumber(want, &wanted))
-      return IsNumber(got, &value) && value == wanted ? true : (why = want + " expected, got " + got, false);
+      return IsNumber(got, &value) && value == wanted
+                 ? true
+                 : (why = want + " expected, got " + got, false);
     return want == got ? true : (why = want + " expected, got " + got, false);
   }
 
@@ -108,14 +115,17 @@ struct RowMatch {
       if (!token(want[w], got[g])) return false;
       ++g;
     }
-    if (w == want.size() && (g == got.size() || got[g] == "->")) return true;  // no "->": result open
-    return why = "the call has " + std::string(g < got.size() ? "more" : "less") + " than the row", false;
+    if (w == want.size() && (g == got.size() || got[g] == "->"))
+      return true;  // no "->": result open
+    return why = "the call has " + std::string(g < got.size() ? "more" : "less") + " than the row",
+           false;
   }
 };
 
 }  // namespace
 
-::testing::AssertionResult Matches(const Calls& actual, const std::vector<Row>& table, Names& names) {
+::testing::AssertionResult Matches(const Calls& actual, const std::vector<Row>& table,
+                                   Names& names) {
   std::vector<std::string> expected;
   for (const Row& row : table)
     for (int i = 0; i < row.times; ++i) expected.push_back(row.call);
@@ -124,9 +134,10 @@ struct RowMatch {
     const std::string want = i < expected.size() ? expected[i] : "(nothing)";
     const std::string got = i < actual.size() ? actual[i]->text() : "(nothing)";
     if (i < expected.size() && i < actual.size() && match.row(want, got)) continue;
-    return ::testing::AssertionFailure() << "call " << i << ": expected " << want << "\n  got " << got
-                                         << (match.why.empty() ? "" : "\n  (" + match.why + ")")
-                                         << "\nall the calls:\n" << Listing(actual);
+    return ::testing::AssertionFailure()
+           << "call " << i << ": expected " << want << "\n  got " << got
+           << (match.why.empty() ? "" : "\n  (" + match.why + ")") << "\nall the calls:\n"
+           << Listing(actual);
   }
   return ::testing::AssertionSuccess();
 }
@@ -142,7 +153,8 @@ Calls Within(const Record* message) {
   Calls out;
   if (!message) return out;
   const std::vector<Record>& log = Log();
-  for (size_t i = size_t(message - log.data()) + 1; i < log.size() && log[i].depth > message->depth; ++i)
+  for (size_t i = size_t(message - log.data()) + 1; i < log.size() && log[i].depth > message->depth;
+       ++i)
     if (log[i].depth == message->depth + 1) out.push_back(&log[i]);
   return out;
 }
@@ -156,7 +168,8 @@ const Record* MessageRecord(UINT message, int nth) {
 std::string Listing(const Calls& calls) {
   std::string out;
   for (size_t i = 0; i < calls.size(); ++i)
-    out += "  " + std::to_string(i) + ": " + calls[i]->text() + (calls[i]->injected ? "  (failed on purpose)" : "") + "\n";
+    out += "  " + std::to_string(i) + ": " + calls[i]->text() +
+           (calls[i]->injected ? "  (failed on purpose)" : "") + "\n";
   return out;
 }
 

@@ -33,10 +33,11 @@ struct Names {
 
 using Calls = std::vector<const Record*>;
 
-::testing::AssertionResult Matches(const Calls& actual, const std::vector<Row>& table, Names& names);
+::testing::AssertionResult Matches(const Calls& actual, const std::vector<Row>& table,
+                                   Names& names);
 
-Calls TopLevel();                      // the saver's own calls outside its window's messages
-Calls Within(const Record* message);   // the calls the message's handling made itself
+Calls TopLevel();                     // the saver's own calls outside its window's messages
+Calls Within(const Record* message);  // the calls the message's handling made itself
 // The nth (from 0) recorded message of this kind, or null.
 const Record* MessageRecord(UINT message, int nth = 0);
 std::string Listing(const Calls& calls);

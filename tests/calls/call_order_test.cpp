@@ -28,7 +28,7 @@ std::vector<Row> operator+(std::vector<Row> a, const std::vector<Row>& b) {
 /* ---- Start of the run, up to the message loop ------------------------------------ */
 
 const std::vector<Row> kFullScreenStart = {
-    {"GetVersionExA({148, 2}) -> TRUE"},  // the platform family: the NT family (2)
+    {"GetVersionExA({148, 2}) -> TRUE"},   // the platform family: the NT family (2)
     {"LoadIconA(instance, 100) -> null"},  // the resources hold no icon 100
     {"GetStockObject(BLACK_BRUSH) -> blackBrush"},
     {"GetDC(null) -> screenDc"},  // the screen's clip box, released at once
@@ -37,7 +37,8 @@ const std::vector<Row> kFullScreenStart = {
     {"FindWindowA(\"WindowsScreenSaverClass\", \"Screen Saver\") -> null"},  // no saver runs yet
     {"RegisterClassA({0x2B, hostProc, 0, 0, instance, null, null, blackBrush, null, "
      "\"WindowsScreenSaverClass\"}) -> _"},
-    {"CreateWindowExA(WS_EX_TOPMOST, \"WindowsScreenSaverClass\", \"Screen Saver\", 0x96000000, 0, 0, "
+    {"CreateWindowExA(WS_EX_TOPMOST, \"WindowsScreenSaverClass\", \"Screen Saver\", 0x96000000, 0, "
+     "0, "
      "1024, 768, null, null, instance, null) -> window"},
     {"SetForegroundWindow(window)"},
     {"GetMessageA(_, null, 0, 0) -> TRUE"},
@@ -51,7 +52,8 @@ const std::vector<Row> kPreviewStart = {
     {"GetClientRect(parent, {0, 0, 152, 112})"},  // no single-instance test, no password hook
     {"RegisterClassA({0x2B, hostProc, 0, 0, instance, null, null, blackBrush, null, "
      "\"WindowsScreenSaverClass\"}) -> _"},
-    {"CreateWindowExA(0, \"WindowsScreenSaverClass\", \"Preview\", 0x52000000, 0, 0, 152, 112, parent, "
+    {"CreateWindowExA(0, \"WindowsScreenSaverClass\", \"Preview\", 0x52000000, 0, 0, 152, 112, "
+     "parent, "
      "null, instance, null) -> window"},
     {"GetMessageA(_, null, 0, 0) -> TRUE"},  // no SetForegroundWindow in preview
 };
@@ -60,8 +62,8 @@ const std::vector<Row> kPreviewStart = {
 
 const std::vector<Row> kHostCreateFullScreen = {
     {"GetModuleHandleA(\"IMM32.DLL\") -> null"},  // not in the process: no input context detached
-    {"GetCursorPos({512, 384}) -> TRUE"},          // the reference for mouse movement
-    {"SetCursor(null)"},                           // full screen only
+    {"GetCursorPos({512, 384}) -> TRUE"},         // the reference for mouse movement
+    {"SetCursor(null)"},                          // full screen only
 };
 const std::vector<Row> kHostCreatePreview = {
     {"GetModuleHandleA(\"IMM32.DLL\") -> null"},
@@ -187,7 +189,7 @@ const std::vector<Row> kFrameComposition = {
     {"BitBlt(squareDc, 50, 50, 226, 226, faceDc, 0, 0, SRCPAINT)"},
     {"SelectObject(squareDc, hourBrush) -> blackBrush"},
     {"SelectObject(squareDc, hourPen) -> squarePen"},  // the square's own default pen
-    {"Polygon(squareDc, hourPoints, 7)"},               // hexagonal hands: 7 points
+    {"Polygon(squareDc, hourPoints, 7)"},              // hexagonal hands: 7 points
     {"SelectObject(squareDc, minuteBrush)"},
     {"SelectObject(squareDc, minutePen)"},
     {"Polygon(squareDc, minutePoints, 7)"},
@@ -202,7 +204,7 @@ const std::vector<Row> kFullScreenFrame =
     std::vector<Row>{{"Sleep(0)"}} + kFrameComposition +
     std::vector<Row>{
         {"BitBlt(windowDc, _, _, 326, 326, squareDc, 0, 0, SRCCOPY)"},  // at the drift position
-        {"GetPixel(windowDc, 0, 0)"},                                  // the read-back, discarded
+        {"GetPixel(windowDc, 0, 0)"},                                   // the read-back, discarded
         {"ReleaseDC(window, windowDc)"},
     };
 
@@ -243,7 +245,8 @@ TEST_F(CallOrder, FullScreenFromStartToEnd) {
   expectWithin(WM_DESTROY, TearDownRows(true, false));
   // The loop ends on the quit message, and on the NT family nothing follows.
   const calltrace::Calls all = TopLevel();
-  EXPECT_TRUE(Matches({all.back()}, {{"GetMessageA({null, WM_QUIT, 0, 0}, null, 0, 0) -> 0"}}, names));
+  EXPECT_TRUE(
+      Matches({all.back()}, {{"GetMessageA({null, WM_QUIT, 0, 0}, null, 0, 0) -> 0"}}, names));
 }
 
 TEST_F(CallOrder, PreviewFromStartToEnd) {
@@ -252,9 +255,10 @@ TEST_F(CallOrder, PreviewFromStartToEnd) {
   sim_->destroyForeign(after(130), parent);
   ASSERT_EQ(run("/p " + std::to_string(parent)), 0);
   expectStart(kPreviewStart);
-  expectWithin(WM_CREATE, kHostCreatePreview + kSceneWindowDc + kLoadedImages + kSurfaces +
-                              std::vector<Row>{{"GetClientRect(window, {0, 0, 152, 112}) -> TRUE"}} +
-                              kPensAndBrushes);  // no cursor hidden in preview
+  expectWithin(WM_CREATE,
+               kHostCreatePreview + kSceneWindowDc + kLoadedImages + kSurfaces +
+                   std::vector<Row>{{"GetClientRect(window, {0, 0, 152, 112}) -> TRUE"}} +
+                   kPensAndBrushes);  // no cursor hidden in preview
   expectWithin(WM_TIMER, kPreviewFrame);
   expectWithin(WM_DESTROY, TearDownRows(false, false));
 }
@@ -265,11 +269,13 @@ TEST_F(CallOrder, PaletteDisplay) {
   headless::Config config;
   config.bitsPerPixel = 8;
   install(config);
-  const platform::NativeId other = sim_->createForeign("Other", "Another application", RECT{0, 0, 10, 10});
+  const platform::NativeId other =
+      sim_->createForeign("Other", "Another application", RECT{0, 0, 10, 10});
   sim_->at(after(60), [] { SendMessageA(hostState.saverWindow, WM_QUERYNEWPALETTE, 0, 0); });
   sim_->at(after(70), [other] {
     SendMessageA(hostState.saverWindow, WM_PALETTECHANGED, WPARAM(other), 0);  // another window's
-    SendMessageA(hostState.saverWindow, WM_PALETTECHANGED, WPARAM(hostState.saverWindow), 0);  // its own
+    SendMessageA(hostState.saverWindow, WM_PALETTECHANGED, WPARAM(hostState.saverWindow),
+                 0);  // its own
   });
   sim_->keyDown(after(130), 'A');
   ASSERT_EQ(run("/s"), 0);
@@ -288,7 +294,8 @@ TEST_F(CallOrder, PaletteDisplay) {
                                        {"InvalidateRect(window, null, TRUE)"},
                                        {"ReleaseDC(window, windowDc)"},
                                    });
-  EXPECT_TRUE(Matches({MessageRecord(WM_QUERYNEWPALETTE)}, {{"WM_QUERYNEWPALETTE(window, 0, 0) -> 1"}}, names));
+  EXPECT_TRUE(Matches({MessageRecord(WM_QUERYNEWPALETTE)},
+                      {{"WM_QUERYNEWPALETTE(window, 0, 0) -> 1"}}, names));
   // Another window realised its palette: ours again, and the pixels remapped.
   expectWithin(WM_PALETTECHANGED, {
                                       {"GetDC(window) -> windowDc"},
@@ -314,7 +321,8 @@ TEST_F(CallOrder, PaletteMessagesWithoutAPalette) {
   ASSERT_EQ(run("/s"), 0);
   expectStart(kFullScreenStart);
   expectWithin(WM_QUERYNEWPALETTE, {});
-  EXPECT_TRUE(Matches({MessageRecord(WM_QUERYNEWPALETTE)}, {{"WM_QUERYNEWPALETTE(window, 0, 0) -> 0"}}, names));
+  EXPECT_TRUE(Matches({MessageRecord(WM_QUERYNEWPALETTE)},
+                      {{"WM_QUERYNEWPALETTE(window, 0, 0) -> 0"}}, names));
   expectWithin(WM_PALETTECHANGED, {{"DefWindowProcA(window, WM_PALETTECHANGED, 0x1234, 0)"}});
 }
 

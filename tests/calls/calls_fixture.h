@@ -46,7 +46,8 @@ class SaverCalls : public ::testing::Test {
   }
   // Control Panel's preview window of 152 x 112 pixels, foreign and top-level.
   platform::NativeId previewParent() {
-    return sim_->createForeign("ControlPanelPreview", "Display Properties", RECT{200, 150, 352, 262});
+    return sim_->createForeign("ControlPanelPreview", "Display Properties",
+                               RECT{200, 150, 352, 262});
   }
   std::string settingsFile() const { return folder_ + "/Brovelin.ini"; }
 

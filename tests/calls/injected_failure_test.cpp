@@ -60,6 +60,8 @@ struct SetUpFailure {
   std::vector<std::pair<const char*, int>> calls;  // rows, and how often the run makes them
 };
 
+// A table laid out by hand, a case to a line or two.
+// clang-format off
 const SetUpFailure kSetUpFailures[] = {
     // No timer: frames renew themselves by invalidation (they keep coming, as
     // every case checks), and no timer is killed.
@@ -84,6 +86,7 @@ const SetUpFailure kSetUpFailures[] = {
     // The realisation refused: one beep of type MB_OK, and the palette stays in use.
     {"RealizePalette", 1, 8, 1, {{"MessageBeep(MB_OK)", 1}, {"DeleteObject(_)", 11}}},
 };
+// clang-format on
 
 TEST_F(InjectedFailure, SetUpGoesOnWhateverACallGives) {
   for (const SetUpFailure& c : kSetUpFailures) {
@@ -97,8 +100,9 @@ TEST_F(InjectedFailure, SetUpGoesOnWhateverACallGives) {
     sim_->keyDown(after(130), 'A');
     const int gdi = platform::LiveGdiObjectCount();
     EXPECT_EQ(run("/s"), 0);
-    EXPECT_TRUE(std::any_of(Log().begin(), Log().end(), [](const calltrace::Record& r) { return r.injected; }))
-        << "the failure was never taken";
+    EXPECT_TRUE(std::any_of(Log().begin(), Log().end(), [](const calltrace::Record& r) {
+      return r.injected;
+    })) << "the failure was never taken";
     EXPECT_EQ(sim_->beeps(), c.beeps);
     for (const auto& [row, times] : c.calls) EXPECT_EQ(CallsLike(row), times) << row;
     EXPECT_GE(CallsLike("GetPixel(_, 0, 0)"), 3) << "frames stopped";
@@ -107,8 +111,10 @@ TEST_F(InjectedFailure, SetUpGoesOnWhateverACallGives) {
     ASSERT_NE(query, nullptr);
     Names names;
     const bool havePalette = c.bitsPerPixel == 8 && std::string(c.operation) != "CreatePalette";
-    EXPECT_TRUE(Matches({query}, {{havePalette ? "WM_QUERYNEWPALETTE(_, 0, 0) -> 1" : "WM_QUERYNEWPALETTE(_, 0, 0) -> 0"}},
-                        names));
+    EXPECT_TRUE(Matches(
+        {query},
+        {{havePalette ? "WM_QUERYNEWPALETTE(_, 0, 0) -> 1" : "WM_QUERYNEWPALETTE(_, 0, 0) -> 0"}},
+        names));
   }
 }
 
@@ -128,10 +134,12 @@ TEST_F(InjectedFailure, NoClassOrNoWindowRunsNoLoopAndReleasesTheHook) {
     platform::UnregisterAllModules();
     platform::ClearRegistry();
     static const platform::ModuleExport exports[] = {
-        {"VerifyScreenSavePwd", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(AcceptingVerifier))}};
+        {"VerifyScreenSavePwd",
+         reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(AcceptingVerifier))}};
     platform::RegisterModule("PASSWORD.CPL", exports, 1);
     const DWORD wanted = 1;
-    platform::SetRegistryValue("Control Panel\\Desktop", "ScreenSaveUsePassword", &wanted, sizeof wanted);
+    platform::SetRegistryValue("Control Panel\\Desktop", "ScreenSaveUsePassword", &wanted,
+                               sizeof wanted);
     calltrace::FailCall(operation);
     const int gdi = platform::LiveGdiObjectCount();
     EXPECT_EQ(run("/s"), kNoWindowExitCode);

@@ -123,8 +123,9 @@ std::string AsKnownHandle(const std::string& number) {
 }
 
 std::string Number(long long value, bool isUnsigned) {
-  const unsigned long long magnitude = isUnsigned || value >= 0 ? static_cast<unsigned long long>(value)
-                                                                 : 0ull - static_cast<unsigned long long>(value);
+  const unsigned long long magnitude = isUnsigned || value >= 0
+                                           ? static_cast<unsigned long long>(value)
+                                           : 0ull - static_cast<unsigned long long>(value);
   if (magnitude < 0x10000) return Decimal(value);
   char text[24];
   std::snprintf(text, sizeof text, "%s0x%llX", !isUnsigned && value < 0 ? "-" : "", magnitude);
@@ -133,7 +134,8 @@ std::string Number(long long value, bool isUnsigned) {
 
 std::string Text(const char* text) {
   if (!text) return "null";
-  if (IS_INTRESOURCE(text)) return Decimal(static_cast<long long>(reinterpret_cast<uintptr_t>(text)));
+  if (IS_INTRESOURCE(text))
+    return Decimal(static_cast<long long>(reinterpret_cast<uintptr_t>(text)));
   return "\"" + std::string(text) + "\"";
 }
 
@@ -148,9 +150,10 @@ std::string Fields(const MSG* m) {
 }
 
 std::string Fields(const WNDCLASSA* wc) {
-  return Join({Format(wc->style), Format(wc->lpfnWndProc), Format(wc->cbClsExtra), Format(wc->cbWndExtra),
-               Format(wc->hInstance), Format(wc->hIcon), Format(wc->hCursor), Format(wc->hbrBackground),
-               Text(wc->lpszMenuName), Text(wc->lpszClassName)});
+  return Join({Format(wc->style), Format(wc->lpfnWndProc), Format(wc->cbClsExtra),
+               Format(wc->cbWndExtra), Format(wc->hInstance), Format(wc->hIcon),
+               Format(wc->hCursor), Format(wc->hbrBackground), Text(wc->lpszMenuName),
+               Text(wc->lpszClassName)});
 }
 
 std::string Fields(const LOGPALETTE* palette) {
@@ -162,12 +165,15 @@ std::string Fields(const OSVERSIONINFOA* info) {
 }
 
 ATOM RegisterClassRecorded(const WNDCLASSA* wc) {
-  return Invoke<ATOM>("RegisterClassA", [](const WNDCLASSA* given) {
-    WNDCLASSA recorded = *given;
-    S().savedProc = given->lpfnWndProc;
-    recorded.lpfnWndProc = RecordingProc;
-    return ::RegisterClassA(&recorded);
-  }, wc);
+  return Invoke<ATOM>(
+      "RegisterClassA",
+      [](const WNDCLASSA* given) {
+        WNDCLASSA recorded = *given;
+        S().savedProc = given->lpfnWndProc;
+        recorded.lpfnWndProc = RecordingProc;
+        return ::RegisterClassA(&recorded);
+      },
+      wc);
 }
 
 }  // namespace calltrace

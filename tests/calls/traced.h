@@ -32,7 +32,7 @@ struct Record {
   bool injected = false;  // the call was failed on purpose
   std::string name;
   std::vector<std::string> args;
-  std::string result;  // empty for void
+  std::string result;        // empty for void
   std::string text() const;  // Name(arg, arg) -> result
 };
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "config/config_dialog.h"
-#include "tests/config/dialog_run_fixture.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/win32.h"
+#include "tests/config/dialog_run_fixture.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ class DialogScenario : public DialogRun {
  protected:
   void WriteSettings(const std::vector<uint8_t>& bytes) {
     std::ofstream out(SettingsPath(), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   std::optional<std::vector<uint8_t>> ReadSettings() const {
     std::ifstream in(SettingsPath(), std::ios::binary);
@@ -64,12 +65,14 @@ class DialogScenario : public DialogRun {
 struct RoundTrip {
   const char* what;
   std::optional<std::vector<uint8_t>> stored;  // the file, if there is one
-  bool hexagonal, lowPriority, noBalls;  // what the dialog shows
-  std::vector<int> keys;                 // before the Space on OK
+  bool hexagonal, lowPriority, noBalls;        // what the dialog shows
+  std::vector<int> keys;                       // before the Space on OK
   uint8_t written;
 };
 
 TEST_F(DialogScenario, SettingsRoundTrips) {
+  // A table laid out by hand, a case to a line or two.
+  // clang-format off
   const RoundTrip cases[] = {
       {"no file gives the default", std::nullopt, true, false, false, {}, 0x01},
       {"an empty file gives the default", std::vector<uint8_t>{}, true, false, false, {}, 0x01},
@@ -83,6 +86,7 @@ TEST_F(DialogScenario, SettingsRoundTrips) {
       {"quadrilateral hands without balls", std::nullopt, true, false, false,
        {VK_TAB, VK_UP, VK_TAB, VK_TAB, VK_SPACE, VK_TAB}, 0x40},
   };
+  // clang-format on
   for (const RoundTrip& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
@@ -204,10 +208,8 @@ TEST_F(DialogScenario, ArrowsStayInTheirGroup) {
     int key, focus;
     bool hexagonal;
   } radioSteps[] = {
-      {VK_UP, kQuadrilateral, false},
-      {VK_UP, kHexagonal, true},
-      {VK_DOWN, kQuadrilateral, false},
-      {VK_RIGHT, kHexagonal, true},
+      {VK_UP, kQuadrilateral, false},   {VK_UP, kHexagonal, true},
+      {VK_DOWN, kQuadrilateral, false}, {VK_RIGHT, kHexagonal, true},
       {VK_LEFT, kQuadrilateral, false},
   };
   Key(VK_TAB);

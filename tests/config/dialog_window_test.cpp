@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "config/config_dialog.h"
-#include "tests/config/dialog_run_fixture.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/gdi/font.h"
 #include "platform/internal.h"
 #include "platform/win32.h"
+#include "tests/config/dialog_run_fixture.h"
 
 namespace {
 
@@ -173,9 +173,7 @@ TEST_F(DialogWindow, SpacePressesOnKeyDownAndClicksOnKeyUp) {
 
 // A press captures the button; a release outside it clicks nothing.
 TEST_F(DialogWindow, ReleaseOutsideTheButtonDoesNotClick) {
-  Then([] {
-    PostMessageA(Ok(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-  });
+  Then([] { PostMessageA(Ok(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)); });
   Then([] {
     EXPECT_EQ(GetCapture(), Ok());
     EXPECT_TRUE(SendMessageA(Ok(), BM_GETSTATE, 0, 0) & BST_PUSHED);
@@ -286,10 +284,10 @@ TEST_F(DialogWindow, OwnerDrawnButtonIsAskedToDrawOnEveryChange) {
     paintedWhole |= drawRecords[i].action == ODA_DRAWENTIRE && drawRecords[i].state == ODS_FOCUS;
   EXPECT_TRUE(paintedWhole) << "the first paint shows the focus";
   const DrawRecord expected[] = {
-      {ODA_FOCUS, 0},                            // Tab takes the focus away
-      {ODA_FOCUS, ODS_FOCUS},                    // Shift+Tab brings it back
-      {ODA_SELECT, ODS_SELECTED | ODS_FOCUS},    // Space goes down
-      {ODA_SELECT, ODS_FOCUS},                   // Space comes up
+      {ODA_FOCUS, 0},                          // Tab takes the focus away
+      {ODA_FOCUS, ODS_FOCUS},                  // Shift+Tab brings it back
+      {ODA_SELECT, ODS_SELECTED | ODS_FOCUS},  // Space goes down
+      {ODA_SELECT, ODS_FOCUS},                 // Space comes up
   };
   ASSERT_EQ(drawRecords.size(), opened + 4);
   for (size_t i = 0; i < 4; ++i) {

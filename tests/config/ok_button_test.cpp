@@ -57,10 +57,10 @@ TEST_F(OkButtonTest, BumpEdgeInEveryState) {
   for (UINT state : {0u, UINT(ODS_FOCUS), UINT(ODS_SELECTED), UINT(ODS_SELECTED | ODS_FOCUS)}) {
     HDC dc = Surface(60, 23);
     Draw(dc, state);
-    EXPECT_EQ(At(0, 0), kWhite) << state;           // raised outer, light side
+    EXPECT_EQ(At(0, 0), kWhite) << state;                // raised outer, light side
     EXPECT_EQ(At(59, 22), RGB(128, 128, 128)) << state;  // raised outer, dark side
     EXPECT_EQ(At(1, 1), RGB(128, 128, 128)) << state;    // sunken inner, dark side
-    EXPECT_EQ(At(58, 21), kWhite) << state;         // sunken inner, light side
+    EXPECT_EQ(At(58, 21), kWhite) << state;              // sunken inner, light side
   }
 }
 

@@ -2,8 +2,8 @@
  * allocation_test.cpp: a frame's worth of drawing, once warmed up, makes no
  * heap allocation and leaves the number of GDI objects where it was.
  */
-#include "tests/common/surface_fixture.h"
 #include "tests/common/allocation_counter.h"
+#include "tests/common/surface_fixture.h"
 
 using allocation_counter::allocations;
 using allocation_counter::counting;

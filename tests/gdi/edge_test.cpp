@@ -18,12 +18,8 @@ TEST_F(DrawEdgeTest, BumpOnAllSides) {
   RECT rect = {0, 0, 6, 6};
   EXPECT_TRUE(DrawEdge(dc, &rect, EDGE_BUMP, BF_RECT));
   const COLORREF expected[6][6] = {
-      {W, W, W, W, W, G},
-      {W, G, G, G, W, G},
-      {W, G, S, S, W, G},
-      {W, G, S, S, W, G},
-      {W, W, W, W, W, G},
-      {G, G, G, G, G, G},
+      {W, W, W, W, W, G}, {W, G, G, G, W, G}, {W, G, S, S, W, G},
+      {W, G, S, S, W, G}, {W, W, W, W, W, G}, {G, G, G, G, G, G},
   };
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 6; ++x) EXPECT_EQ(At(x, y), expected[y][x]) << x << "," << y;

@@ -68,7 +68,8 @@ class KnownBlack : public GdiTest, public ::testing::WithParamInterface<int> {
     run(&x, &n);
     const int sx = pick(0, width() - n), y = pick(0, kHeight - 1), sy = pick(0, kHeight - 1);
     ASSERT_TRUE(BitBlt(target.dc(), x, y, n, 1, source.dc(), sx, sy, rop));
-    for (int i = 0; i < n; ++i) model.at(x + i, y) = ApplyRop(rop, model.at(x + i, y), from.at(sx + i, sy));
+    for (int i = 0; i < n; ++i)
+      model.at(x + i, y) = ApplyRop(rop, model.at(x + i, y), from.at(sx + i, sy));
   }
 
   void blitMask(Surface& target, PixelModel& model, Surface& mask, const std::vector<bool>& bits) {
@@ -91,7 +92,8 @@ class KnownBlack : public GdiTest, public ::testing::WithParamInterface<int> {
   struct IndexedSource {
     std::unique_ptr<Surface> surface;
     std::vector<uint8_t> indices;
-    COLORREF colours[4] = {kBlack, RGB(0x11, 0x22, 0x33), RGB(0xFF, 0xFF, 0xFF), RGB(0x80, 0, 0x40)};
+    COLORREF colours[4] = {kBlack, RGB(0x11, 0x22, 0x33), RGB(0xFF, 0xFF, 0xFF),
+                           RGB(0x80, 0, 0x40)};
   };
   IndexedSource makeIndexed() {
     struct {
@@ -114,7 +116,8 @@ class KnownBlack : public GdiTest, public ::testing::WithParamInterface<int> {
     source.indices.resize(size_t(width()));
     for (int x = 0; x < width(); x += 8) {
       const uint8_t index = uint8_t(pick(0, 2) == 0 ? pick(1, 3) : 0);
-      for (int i = x; i < std::min(width(), x + pick(1, 16)); ++i) source.indices[size_t(i)] = index;
+      for (int i = x; i < std::min(width(), x + pick(1, 16)); ++i)
+        source.indices[size_t(i)] = index;
     }
     std::copy(source.indices.begin(), source.indices.end(), static_cast<uint8_t*>(bits));
     source.surface = std::make_unique<Surface>(section);
@@ -136,7 +139,8 @@ class KnownBlack : public GdiTest, public ::testing::WithParamInterface<int> {
   void expectSame(const Surface& surface, const PixelModel& model, int step) {
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < width(); ++x)
-        ASSERT_EQ(surface.at(x, y), model.at(x, y)) << "step " << step << " pixel " << x << "," << y;
+        ASSERT_EQ(surface.at(x, y), model.at(x, y))
+            << "step " << step << " pixel " << x << "," << y;
   }
 
   std::mt19937 random_{20261222};

@@ -62,7 +62,8 @@ class Model {
         if (y < a.y || y >= b.y) continue;
         xs.push_back({a.x + double(y - a.y) * (b.x - a.x) / double(b.y - a.y), direction});
       }
-      std::sort(xs.begin(), xs.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+      std::sort(xs.begin(), xs.end(),
+                [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
       int winding = 0;
       for (size_t i = 0; i + 1 < xs.size(); ++i) {
         winding += xs[i].direction;
@@ -107,8 +108,8 @@ void ExpectSameAsModel(const Shape& shape, const char* what, int index) {
   Surface s(ColourBitmap(kWidth, kHeight));
   s.fill(kSentinel);
   HPEN pen = shape.pen ? CreatePen(PS_SOLID, 1, kPen) : CreatePen(PS_NULL, 0, 0);
-  HBRUSH brush = shape.brush ? CreateSolidBrush(kBrush)
-                             : static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+  HBRUSH brush =
+      shape.brush ? CreateSolidBrush(kBrush) : static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
   HGDIOBJ oldPen = SelectObject(s.dc(), pen), oldBrush = SelectObject(s.dc(), brush);
   SetPolyFillMode(s.dc(), shape.mode);
   Polygon(s.dc(), shape.points.data(), int(shape.points.size()));

@@ -135,10 +135,10 @@ TEST_F(GdiTest, LargeFillsReachTheDisplayAsOneFill) {
 // colour shows, on a true-colour and on a palette display.
 template <class Fixture>
 void ExpectFillMatchesBlit(Fixture& test, HDC window) {
-  const COLORREF colours[] = {
-      RGB(0, 0, 0), RGB(255, 255, 255),
-      RGB(12, 34, 56),  // no static colour: the nearest on 8 bits
-      RGB(255, 0, 0), RGB(128, 128, 128), RGB(1, 254, 3)};
+  const COLORREF colours[] = {RGB(0, 0, 0),    RGB(255, 255, 255),
+                              RGB(12, 34, 56),  // no static colour: the nearest on 8 bits
+                              RGB(255, 0, 0),  RGB(128, 128, 128),
+                              RGB(1, 254, 3)};
   int x = 0;
   for (COLORREF colour : colours) {
     HBRUSH brush = CreateSolidBrush(colour);

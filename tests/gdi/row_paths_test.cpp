@@ -39,8 +39,8 @@ TEST_F(GdiTest, MonoRowsTakeTheColoursBitByBitAtEveryStartAndWidth) {
           const bool inside = i >= 0 && i < width;
           const COLORREF colour = inside && MonoBit(srcX + i) ? kBlue : kRed;
           const COLORREF want = inside ? ApplyRop(rop, DestColour(x), colour) : DestColour(x);
-          ASSERT_EQ(dst.at(x, 0), want) << "rop " << std::hex << rop << std::dec << " from "
-                                        << srcX << " width " << width << " pixel " << x;
+          ASSERT_EQ(dst.at(x, 0), want) << "rop " << std::hex << rop << std::dec << " from " << srcX
+                                        << " width " << width << " pixel " << x;
         }
       }
 }
@@ -59,8 +59,8 @@ TEST_F(GdiTest, ColourRowsCombineEachWordAtEveryStartAndWidth) {
           const COLORREF want = i >= 0 && i < width
                                     ? ApplyRop(rop, DestColour(x), SourceColour(start + i))
                                     : DestColour(x);
-          ASSERT_EQ(dst.at(x, 0), want) << "rop " << std::hex << rop << std::dec << " at "
-                                        << start << " width " << width << " pixel " << x;
+          ASSERT_EQ(dst.at(x, 0), want) << "rop " << std::hex << rop << std::dec << " at " << start
+                                        << " width " << width << " pixel " << x;
         }
       }
 }
@@ -76,8 +76,7 @@ TEST_F(GdiTest, FillsCoverEveryWidthExactly) {
       DeleteObject(brush);
       for (int x = 0; x < kRowWidth; ++x)
         ASSERT_EQ(dst.at(x, 0), x >= 3 && x < 3 + width ? colour : kSentinel)
-            << "colour " << std::hex << colour << std::dec << " width " << width << " pixel "
-            << x;
+            << "colour " << std::hex << colour << std::dec << " width " << width << " pixel " << x;
     }
 }
 
@@ -95,8 +94,8 @@ TEST_F(PaletteDisplayTest, IndexRowsCombineEachByteAtEveryWidth) {
       for (int x = 0; x < kRowWidth; ++x) {
         // Each source colour ORed onto black (index 0) stays itself.
         const COLORREF want = x >= 1 && x < 1 + width ? srcColours[(x + 1) % 3] : kBlack;
-        ASSERT_EQ(dst.at(x, 0), want) << "rop " << std::hex << rop << std::dec << " width "
-                                      << width << " pixel " << x;
+        ASSERT_EQ(dst.at(x, 0), want)
+            << "rop " << std::hex << rop << std::dec << " width " << width << " pixel " << x;
       }
     }
 }

@@ -4,14 +4,15 @@
  * and honour the DC's colours and background mode, and the UTF-8 reader must
  * give a defined code point for every byte sequence.
  */
+#include "platform/gdi/text.h"
+
 #include <algorithm>
-#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/gdi/font.h"
-#include "platform/gdi/text.h"
 #include "platform/internal.h"
 #include "tests/common/surface_fixture.h"
 
@@ -27,8 +28,8 @@ Font* DialogFont() {
 }
 
 bool HasCoverage(const Glyph& g) {
-  return g.coverage && std::any_of(g.coverage, g.coverage + g.width * g.height,
-                                   [](uint8_t c) { return c > 0; });
+  return g.coverage &&
+         std::any_of(g.coverage, g.coverage + g.width * g.height, [](uint8_t c) { return c > 0; });
 }
 
 TEST(Font, MsSansSerifResolvesToDejaVuSans) {
@@ -156,17 +157,19 @@ TEST(Utf8, EveryByteSequenceGivesOneCodePoint) {
     int consumed;
   } cases[] = {
       {"A", U'A', 1},
-      {"\xC4\x8D", U'č', 2},                  // two-byte letter
-      {"\xE2\x82\xAC", 0x20AC, 3},            // euro sign
-      {"\xF0\x9F\x98\x80", 0x1F600, 4},       // outside the BMP
-      {"\x80", 0xFFFD, 1},                    // stray continuation byte
-      {"\xC0\xAF", 0xFFFD, 1},                // overlong lead is never valid
-      {"\xF8\x88\x80\x80\x80", 0xFFFD, 1},    // a five-byte lead, past Unicode
-      {"\xFF\x80\x80", 0xFFFD, 1},            // no lead at all
-      {"\xE0\x80\xAF", 0xFFFD, 3},            // overlong three-byte form
-      {"\xED\xA0\x80", 0xFFFD, 3},            // a surrogate
-      {"\xC4", 0xFFFD, 1},                    // cut off at the end
-      {"\xC4" "A", 0xFFFD, 1},                // continuation missing: A is kept
+      {"\xC4\x8D", U'č', 2},                // two-byte letter
+      {"\xE2\x82\xAC", 0x20AC, 3},          // euro sign
+      {"\xF0\x9F\x98\x80", 0x1F600, 4},     // outside the BMP
+      {"\x80", 0xFFFD, 1},                  // stray continuation byte
+      {"\xC0\xAF", 0xFFFD, 1},              // overlong lead is never valid
+      {"\xF8\x88\x80\x80\x80", 0xFFFD, 1},  // a five-byte lead, past Unicode
+      {"\xFF\x80\x80", 0xFFFD, 1},          // no lead at all
+      {"\xE0\x80\xAF", 0xFFFD, 3},          // overlong three-byte form
+      {"\xED\xA0\x80", 0xFFFD, 3},          // a surrogate
+      {"\xC4", 0xFFFD, 1},                  // cut off at the end
+      {"\xC4"
+       "A",
+       0xFFFD, 1},  // continuation missing: A is kept
   };
   for (const Case& c : cases) {
     const char* p = c.bytes;
@@ -259,10 +262,12 @@ using TextOutTest = SurfaceTest;
 TEST_F(TextOutTest, CreateFontGivesTheFaceAtTheEmAskedFor) {
   HDC dc = Surface(10, 10);
   const int before = platform::LiveGdiObjectCount();
-  HFONT small = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "DejaVu Sans Mono");
-  HFONT large = CreateFontA(-24, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "DejaVu Sans Mono");
+  HFONT small =
+      CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "DejaVu Sans Mono");
+  HFONT large =
+      CreateFontA(-24, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "DejaVu Sans Mono");
   ASSERT_NE(small, nullptr);
   ASSERT_NE(large, nullptr);
   EXPECT_STREQ(platform::FontFaceName(platform::FontFromHandle(small)), "DejaVu Sans Mono");
@@ -272,7 +277,8 @@ TEST_F(TextOutTest, CreateFontGivesTheFaceAtTheEmAskedFor) {
   EXPECT_TRUE(GetTextExtentPoint32A(dc, "0123456789", 10, &a));
   EXPECT_EQ(SelectObject(dc, large), small);
   EXPECT_TRUE(GetTextExtentPoint32A(dc, "0123456789", 10, &b));
-  EXPECT_EQ(a.cx, 10 * platform::GlyphOf(platform::FontFromHandle(small), '0').advance) << "monospaced";
+  EXPECT_EQ(a.cx, 10 * platform::GlyphOf(platform::FontFromHandle(small), '0').advance)
+      << "monospaced";
   EXPECT_GT(b.cx, a.cx * 3 / 2);
   EXPECT_GT(b.cy, a.cy * 3 / 2);
   SelectObject(dc, previous);

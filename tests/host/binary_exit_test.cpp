@@ -13,7 +13,7 @@
 namespace {
 
 struct Outcome {
-  int status = -1;  // the exit status, or -1 when it did not exit
+  int status = -1;     // the exit status, or -1 when it did not exit
   std::string errors;  // what it wrote on stderr
 };
 
@@ -35,14 +35,18 @@ Outcome RunBinary(std::vector<const char*> arguments) {
   close(pipeFds[1]);
   Outcome outcome;
   char buffer[512];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) outcome.errors.append(buffer, size_t(n));
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    outcome.errors.append(buffer, size_t(n));
   close(pipeFds[0]);
   int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+    outcome.status = WEXITSTATUS(status);
   return outcome;
 }
 
-int ExitStatusOf(std::vector<const char*> arguments) { return RunBinary(std::move(arguments)).status; }
+int ExitStatusOf(std::vector<const char*> arguments) {
+  return RunBinary(std::move(arguments)).status;
+}
 
 TEST(BinaryExitStatus, RefusedSwitchesExitWith255) {
   const std::vector<std::vector<const char*>> refused = {
@@ -67,7 +71,8 @@ namespace {
 TEST(BinaryExitStatus, SaysWhyInOneLine) {
   const std::string usage =
       "usage: brovelin [/s | /p WINDOW | /c[:WINDOW]] [-hands hexagonal|quadrilateral] "
-      "[-balls | -no-balls] [-low-priority | -normal-priority] [-fps] [-scale 1|2|3|4] [-window-id ID]\n";
+      "[-balls | -no-balls] [-low-priority | -normal-priority] [-fps] [-scale 1|2|3|4] [-window-id "
+      "ID]\n";
   const struct {
     std::vector<const char*> arguments;
     std::string errors;

@@ -35,6 +35,8 @@ using H = Hands;
 using B = Balls;
 using P = Priority;
 
+// A table laid out by hand, a case to a line or two.
+// clang-format off
 const Row kRows[] = {
     // Nothing after the switch: the file decides, as before.
     {"no options", "/s", H::File, B::File, P::File, false, 1, {}},
@@ -116,6 +118,7 @@ const Row kRows[] = {
      {"brovelin: unknown option \"-no\"", "brovelin: unknown option \"-f\"",
       "brovelin: unknown option \"-sc\"", "brovelin: unknown option \"2\""}},
 };
+// clang-format on
 
 // What the byte the scene decodes says, bit by bit, for one byte of the file.
 void ExpectForced(const Row& row, const SceneOptions& options, ClockSettings file) {
@@ -127,11 +130,15 @@ void ExpectForced(const Row& row, const SceneOptions& options, ClockSettings fil
     case Hands::Quadrilateral: EXPECT_EQ(hands, 0); break;
   }
   const bool noBalls = seen & SETTINGS_NO_BALLS;
-  if (row.balls == Balls::File) EXPECT_EQ(noBalls, (file & SETTINGS_NO_BALLS) != 0);
-  else EXPECT_EQ(noBalls, row.balls == Balls::Off);
+  if (row.balls == Balls::File)
+    EXPECT_EQ(noBalls, (file & SETTINGS_NO_BALLS) != 0);
+  else
+    EXPECT_EQ(noBalls, row.balls == Balls::Off);
   const bool low = seen & SETTINGS_LOW_PRIORITY;
-  if (row.priority == Priority::File) EXPECT_EQ(low, (file & SETTINGS_LOW_PRIORITY) != 0);
-  else EXPECT_EQ(low, row.priority == Priority::Low);
+  if (row.priority == Priority::File)
+    EXPECT_EQ(low, (file & SETTINGS_LOW_PRIORITY) != 0);
+  else
+    EXPECT_EQ(low, row.priority == Priority::Low);
 }
 
 TEST(OptionsTable, WhatEachTextAsks) {

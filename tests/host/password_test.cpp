@@ -28,10 +28,10 @@ struct StandInVerifier {
   int calls = 0;
   int depth = 0;
   int deepest = 0;
-  std::vector<BOOL> answers;      // one per call; TRUE once they run out
+  std::vector<BOOL> answers;        // one per call; TRUE once they run out
   std::function<void()> whileOpen;  // runs inside the dialog, before its loop
   std::function<void()> onClose;    // runs as the dialog closes
-  DWORD typingMs = 1000;          // the user's time in the dialog
+  DWORD typingMs = 1000;            // the user's time in the dialog
 } verifier;
 
 BOOL StandInVerifyScreenSavePwd(HWND) {
@@ -141,11 +141,11 @@ TEST(Password, ProtectionAsksOnceThenThrottlesThenAsksAgain) {
     runningDuring = s.sim().saverRunningCalls();
     loadedDuring = platform::ModuleLoadCount("PASSWORD.CPL");
   });
-  s.sim().keyDown(s.at(500), 'A');   // first dialog, user types for 1000 ms, wrong
+  s.sim().keyDown(s.at(500), 'A');  // first dialog, user types for 1000 ms, wrong
   int callsAfterThrottle = -1;
-  s.sim().press(s.at(1600), 'C');    // within 200 ms of its end: refused, no dialog
+  s.sim().press(s.at(1600), 'C');  // within 200 ms of its end: refused, no dialog
   s.sim().at(s.at(1650), [&] { callsAfterThrottle = verifier.calls; });
-  s.sim().press(s.at(2000), 'D');    // later: asked again, accepted
+  s.sim().press(s.at(2000), 'D');  // later: asked again, accepted
   EXPECT_EQ(s.run("/s"), 0);
   EXPECT_EQ(loadedDuring, 1);
   EXPECT_EQ(runningDuring, Calls{1});
@@ -173,8 +173,8 @@ HWND CreateCursorObserver() {
   wc.lpfnWndProc = CursorObserverProc;
   wc.lpszClassName = "HostTestCursorObserver";
   RegisterClassA(&wc);
-  return CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                         nullptr, nullptr);
+  return CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                         nullptr);
 }
 
 TEST(Password, WrongPasswordKeepsTheWindowHiddenCursorAndNewReference) {
@@ -215,8 +215,8 @@ TEST(Password, TickWrapDoesNotBlockTheNextVerification) {
   Protected s(ShortRun(0xFFFFFFFFu - 2000));
   verifier.answers = {FALSE, TRUE};
   verifier.typingMs = 1200;
-  s.sim().keyDown(s.at(500), 'A');   // ends about 300 ms before the wrap
-  s.sim().press(s.at(2500), 'B');    // about 500 ms after the wrap
+  s.sim().keyDown(s.at(500), 'A');  // ends about 300 ms before the wrap
+  s.sim().press(s.at(2500), 'B');   // about 500 ms after the wrap
   EXPECT_EQ(s.run("/s"), 0);
   EXPECT_EQ(verifier.calls, 2);
   EXPECT_LT(s.sim().now(), 0x10000u);

@@ -57,8 +57,8 @@ const Row kRows[] = {
     {"/l W", "/l {W}", false, true, M::Preview, kW, O::NumberOnly, 0},
     {"/P W glued", "/P{W}", false, true, M::Preview, kW, O::NumberOnly, 0},
     {"several spaces", "/p   {W}", false, true, M::Preview, kW, O::NumberOnly, 0},
-    {"number wraps before it is checked", "/p {W+2^32}", false, true, M::Preview, kW,
-     O::NumberOnly, 0},
+    {"number wraps before it is checked", "/p {W+2^32}", false, true, M::Preview, kW, O::NumberOnly,
+     0},
     // Preview without a usable window.
     {"/p alone", "/p", false, true, M::Preview, 0, O::NumberOnly, kRefused},
     {"colon stops the number", "/p:1234", false, true, M::Preview, 0, O::NumberOnly, kRefused},
@@ -149,8 +149,7 @@ TEST(SwitchTable, ConfigurationDialogOwner) {
     SCOPED_TRACE(c.what);
     HostScenario s;
     const platform::NativeId named = s.foreignPreviewWindow();
-    const HWND foreground =
-        AsWindow(s.sim().createForeign("Other", "App", RECT{0, 0, 9, 9}));
+    const HWND foreground = AsWindow(s.sim().createForeign("Other", "App", RECT{0, 0, 9, 9}));
     SetForegroundWindow(foreground);
     HWND seen = reinterpret_cast<HWND>(1);
     s.sim().at(s.at(300), [&seen] {
@@ -180,12 +179,15 @@ TEST(SwitchTable, OwnerRules) {
   const Case cases[] = {
       {"no owner at all", {true, SaverMode::Configure, number, OwnerRule::None}, nullptr},
       {"named window", {true, SaverMode::Configure, number, OwnerRule::NumberOrForeground}, named},
-      {"0: the foreground", {true, SaverMode::Configure, 0, OwnerRule::NumberOrForeground},
+      {"0: the foreground",
+       {true, SaverMode::Configure, 0, OwnerRule::NumberOrForeground},
        foreground},
       {"no such window: the foreground",
-       {true, SaverMode::ChangePassword, 987654, OwnerRule::NumberOrForeground}, foreground},
+       {true, SaverMode::ChangePassword, 987654, OwnerRule::NumberOrForeground},
+       foreground},
       {"preview parent", {true, SaverMode::Preview, number, OwnerRule::NumberOnly}, named},
-      {"preview, no such window", {true, SaverMode::Preview, 987654, OwnerRule::NumberOnly},
+      {"preview, no such window",
+       {true, SaverMode::Preview, 987654, OwnerRule::NumberOnly},
        nullptr},
       {"preview, 0", {true, SaverMode::Preview, 0, OwnerRule::NumberOnly}, nullptr},
   };

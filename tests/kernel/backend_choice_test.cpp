@@ -32,12 +32,16 @@ TEST(BackendChoice, FollowsTheEnvironment) {
       {nullptr, nullptr, nullptr, false, BackendKind::X11, "no Wayland session"},
       {nullptr, "wayland-0", nullptr, false, BackendKind::Wayland, "a Wayland session"},
       {nullptr, "", nullptr, false, BackendKind::X11, "an empty WAYLAND_DISPLAY is no session"},
-      {"x11", "wayland-0", nullptr, false, BackendKind::X11, "forced X11 in a Wayland session (XWayland)"},
+      {"x11", "wayland-0", nullptr, false, BackendKind::X11,
+       "forced X11 in a Wayland session (XWayland)"},
       {"wayland", nullptr, nullptr, false, BackendKind::Wayland, "forced Wayland"},
-      {"wayland", nullptr, "0x400001", true, BackendKind::Wayland, "forced Wayland wins over X windows"},
+      {"wayland", nullptr, "0x400001", true, BackendKind::Wayland,
+       "forced Wayland wins over X windows"},
       {nullptr, "wayland-0", nullptr, true, BackendKind::X11, "a preview's parent is an X window"},
-      {nullptr, "wayland-0", "0x400001", false, BackendKind::X11, "xscreensaver's window is an X window"},
-      {nullptr, "wayland-0", "", false, BackendKind::Wayland, "an empty XSCREENSAVER_WINDOW names none"},
+      {nullptr, "wayland-0", "0x400001", false, BackendKind::X11,
+       "xscreensaver's window is an X window"},
+      {nullptr, "wayland-0", "", false, BackendKind::Wayland,
+       "an empty XSCREENSAVER_WINDOW names none"},
       {"gtk", "wayland-0", nullptr, false, BackendKind::Wayland, "an unknown name is ignored"},
       {"", nullptr, nullptr, false, BackendKind::X11, "an empty name is ignored"},
   };
@@ -57,7 +61,8 @@ struct Outcome {
 };
 
 // Runs the binary with exactly these variables (and no display of either kind).
-Outcome RunBinary(const std::vector<const char*>& variables, const std::vector<const char*>& arguments) {
+Outcome RunBinary(const std::vector<const char*>& variables,
+                  const std::vector<const char*>& arguments) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return {};
   const pid_t child = fork();
@@ -70,17 +75,20 @@ Outcome RunBinary(const std::vector<const char*>& variables, const std::vector<c
     std::vector<const char*> env = variables;
     env.push_back("XDG_RUNTIME_DIR=/nonexistent-brovelin-runtime");
     env.push_back(nullptr);
-    execve(BROVELIN_BINARY, const_cast<char* const*>(argv.data()), const_cast<char* const*>(env.data()));
+    execve(BROVELIN_BINARY, const_cast<char* const*>(argv.data()),
+           const_cast<char* const*>(env.data()));
     _exit(127);
   }
   close(pipeFds[1]);
   Outcome outcome;
   char buffer[256];
   ssize_t got;
-  while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) outcome.error.append(buffer, static_cast<size_t>(got));
+  while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    outcome.error.append(buffer, static_cast<size_t>(got));
   close(pipeFds[0]);
   int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+    outcome.status = WEXITSTATUS(status);
   return outcome;
 }
 
@@ -93,16 +101,24 @@ TEST(BackendChoice, WhatTheBinarySaysWithoutItsDisplay) {
   };
   const char* noCompositor = "WAYLAND_DISPLAY=brovelin-test-no-such-compositor";
   const Case cases[] = {
-      {{noCompositor}, {"/p", "4194305"}, "brovelin: cannot open display \"\"\n",
+      {{noCompositor},
+       {"/p", "4194305"},
+       "brovelin: cannot open display \"\"\n",
        "a preview in a Wayland session needs X11, which is not there"},
-      {{noCompositor, "XSCREENSAVER_WINDOW=0x400001"}, {"/s"}, "brovelin: cannot open display \"\"\n",
+      {{noCompositor, "XSCREENSAVER_WINDOW=0x400001"},
+       {"/s"},
+       "brovelin: cannot open display \"\"\n",
        "xscreensaver's hack needs X11 too"},
-      {{noCompositor}, {"/s"},
+      {{noCompositor},
+       {"/s"},
        "brovelin: cannot connect to Wayland display \"brovelin-test-no-such-compositor\"\n",
        "the saver in a Wayland session goes to the compositor"},
-      {{noCompositor, "BROVELIN_BACKEND=x11"}, {"/s"}, "brovelin: cannot open display \"\"\n",
+      {{noCompositor, "BROVELIN_BACKEND=x11"},
+       {"/s"},
+       "brovelin: cannot open display \"\"\n",
        "forced X11"},
-      {{"BROVELIN_BACKEND=wayland", noCompositor}, {"/p", "4194305"},
+      {{"BROVELIN_BACKEND=wayland", noCompositor},
+       {"/p", "4194305"},
        "brovelin: window 4194305 is an X11 window, and there is no X11 display here\n",
        "forced Wayland cannot reach a preview's parent"},
       {{}, {"/c"}, "brovelin: cannot open display \"\"\n", "no session at all: X11"},

@@ -23,9 +23,10 @@ TEST(CommandLine, QuotesTheProgramAndKeepsArgumentsAsGiven) {
       {{"/usr/bin/brovelin"}, "\"/usr/bin/brovelin\""},
       {{"brovelin", "/s"}, "\"brovelin\" /s"},
       {{"brovelin", "/p", "12345"}, "\"brovelin\" /p 12345"},
-      {{"my saver", "a b", ""}, "\"my saver\" a b "},  // spaces inside stay, an empty argument still gets its space
+      {{"my saver", "a b", ""},
+       "\"my saver\" a b "},  // spaces inside stay, an empty argument still gets its space
       {{"x", "\t/c:7"}, "\"x\" \t/c:7"},
-      {{"my\"saver", "/x"}, "\"mysaver\" /x"},  // a quote would end the program name early
+      {{"my\"saver", "/x"}, "\"mysaver\" /x"},    // a quote would end the program name early
       {{"b", "say \"hi\""}, "\"b\" say \"hi\""},  // arguments keep theirs
   };
   for (const Case& c : cases) {
@@ -118,7 +119,8 @@ TEST(Registry, QueriesReportSizesAndMoreData) {
   size = 0;
   EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, "Long", nullptr, nullptr, nullptr, &size));
   EXPECT_EQ(5u, size) << "a null buffer asks for the size";
-  EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegQueryValueExA(key, "Absent", nullptr, nullptr, nullptr, &size));
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND,
+            RegQueryValueExA(key, "Absent", nullptr, nullptr, nullptr, &size));
   EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(key));
   EXPECT_EQ(ERROR_INVALID_HANDLE, RegQueryValueExA(key, "Long", nullptr, nullptr, nullptr, &size))
       << "a closed key is no key";
@@ -192,9 +194,9 @@ TEST(FaultGuard, CatchesASegfaultAndRestoresTheHandlers) {
     void* page;
     int faults;
   } context{page, 0};
-  int result = RunGuarded(
-      [](void* c) { return WritesToAnUnmappedPage(static_cast<Context*>(c)->page); }, &context,
-      [](void* c) { ++static_cast<Context*>(c)->faults; }, -3);
+  int result =
+      RunGuarded([](void* c) { return WritesToAnUnmappedPage(static_cast<Context*>(c)->page); },
+                 &context, [](void* c) { ++static_cast<Context*>(c)->faults; }, -3);
   EXPECT_EQ(-3, result);
   EXPECT_EQ(1, context.faults);
   EXPECT_EQ(MarkerHandler, CurrentAction(SIGSEGV).sa_handler) << "the previous handler is back";
@@ -231,8 +233,8 @@ TEST(Clock, LocalTimeAdvancesWithTheVirtualClock) {
   sim.advance(600);
   GetLocalTime(&t);
   EXPECT_EQ((std::vector<WORD>{2027, 1, 5, 1, 0, 0, 0, 100}),
-            (std::vector<WORD>{t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond,
-                               t.wMilliseconds}))
+            (std::vector<WORD>{t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute,
+                               t.wSecond, t.wMilliseconds}))
       << "over midnight into a new year, on a Friday";
   DWORD before = GetTickCount();
   Sleep(250);

@@ -51,7 +51,8 @@ Png ReadPng(const std::string& path) {
 TEST(IconPngs, DrawTheClockAtEachSize) {
   for (int size : {16, 32, 48}) {
     SCOPED_TRACE(size);
-    const Png icon = ReadPng(restest::SourcePath("resources/brovelin-" + std::to_string(size) + ".png"));
+    const Png icon =
+        ReadPng(restest::SourcePath("resources/brovelin-" + std::to_string(size) + ".png"));
     ASSERT_EQ(icon.width, size);
     ASSERT_EQ(icon.height, size);
     ASSERT_EQ(icon.fileFormat, png_uint_32{PNG_FORMAT_RGBA}) << "8-bit RGBA";
@@ -69,7 +70,8 @@ TEST(IconPngs, DrawTheClockAtEachSize) {
           ASSERT_EQ(p, kWhite) << "rim at " << x << "," << y;
           continue;
         }
-        ASSERT_TRUE(p == kNavy || p == kWhite || p == kLightGrey || p == kDarkGrey) << x << "," << y;
+        ASSERT_TRUE(p == kNavy || p == kWhite || p == kLightGrey || p == kDarkGrey)
+            << x << "," << y;
         // Each hand lies on its own side of the centre.
         if (p == kLightGrey) {
           ++light;

@@ -32,7 +32,8 @@ constexpr Rgb kDiscBlue{160, 215, 241};
 // A bitmap file read back through the packed-DIB reader, top row first.
 class Bitmap {
  public:
-  explicit Bitmap(const std::string& name) : file_(restest::ReadBytes(restest::SourcePath("resources/" + name))) {}
+  explicit Bitmap(const std::string& name)
+      : file_(restest::ReadBytes(restest::SourcePath("resources/" + name))) {}
   const Bytes& file() const { return file_; }
   const uint8_t* dib() const { return file_.data() + 14; }
   int width() const { return DibWidth(dib()); }
@@ -97,7 +98,8 @@ TEST(ImageFiles, HeadersAndLayoutAreExact) {
     EXPECT_EQ(DibBits(h) - h, c.pixelStart);
     EXPECT_EQ(DibImageSize(h), c.imageSize);
     EXPECT_EQ(DibColorCount(h), LONG(c.colorsUsed));
-    for (uint32_t i = 0; i < c.colorsUsed; ++i) EXPECT_EQ(DibColorEntry(h, i)[3], 0) << "entry " << i;
+    for (uint32_t i = 0; i < c.colorsUsed; ++i)
+      EXPECT_EQ(DibColorEntry(h, i)[3], 0) << "entry " << i;
   }
 }
 
@@ -132,9 +134,10 @@ struct Box {
 };
 
 const Box kHourDots[] = {
-    {"12", 107, 116, 25, 34}, {"1", 149, 158, 36, 45},   {"2", 179, 188, 67, 76},  {"3", 190, 199, 108, 117},
-    {"5", 148, 157, 180, 189}, {"6", 108, 117, 191, 200}, {"7", 66, 75, 181, 190}, {"9", 23, 32, 108, 117},
-    {"10", 35, 44, 65, 74},   {"11", 65, 74, 36, 45},
+    {"12", 107, 116, 25, 34},  {"1", 149, 158, 36, 45},   {"2", 179, 188, 67, 76},
+    {"3", 190, 199, 108, 117}, {"5", 148, 157, 180, 189}, {"6", 108, 117, 191, 200},
+    {"7", 66, 75, 181, 190},   {"9", 23, 32, 108, 117},   {"10", 35, 44, 65, 74},
+    {"11", 65, 74, 36, 45},
 };
 const Box kCentreDot = {"centre", 106, 118, 106, 119};
 const Box kBand = {"band", 32, 193, 144, 163};
@@ -225,13 +228,15 @@ std::vector<std::pair<int, int>> LitColumnRuns(const Bitmap& bmp, int top, int b
 
 // Each disc carries a letter cut in black: dark pixels near its centre and
 // its own colour on its rim.  Dark is under a third of the disc's green.
-void ExpectLetteredDiscs(const Bitmap& bmp, const std::vector<double>& centres, double centreY, double radius) {
+void ExpectLetteredDiscs(const Bitmap& bmp, const std::vector<double>& centres, double centreY,
+                         double radius) {
   for (double cx : centres) {
     SCOPED_TRACE(cx);
     int dark = 0;
     for (int y = 0; y < bmp.height(); ++y)
       for (int x = 0; x < bmp.width(); ++x)
-        if (std::hypot(x + 0.5 - cx, y + 0.5 - centreY) < radius * 0.6 && bmp.At(x, y).g < 72) ++dark;
+        if (std::hypot(x + 0.5 - cx, y + 0.5 - centreY) < radius * 0.6 && bmp.At(x, y).g < 72)
+          ++dark;
     EXPECT_GE(dark, 6);
     EXPECT_EQ(bmp.At(static_cast<int>(cx), static_cast<int>(centreY - radius + 1.5)), kDiscBlue);
   }
@@ -261,7 +266,8 @@ std::vector<bool> Field(const Bitmap& face) {
   while (!todo.empty()) {
     auto [x, y] = todo.back();
     todo.pop_back();
-    if (x < 0 || y < 0 || x >= 226 || y >= 226 || field[y * 226 + x] || !face.At(x, y).Black()) continue;
+    if (x < 0 || y < 0 || x >= 226 || y >= 226 || field[y * 226 + x] || !face.At(x, y).Black())
+      continue;
     field[y * 226 + x] = true;
     todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
   }
@@ -273,7 +279,9 @@ TEST(ImageFiles, MaskIsOpaqueExactlyOnTheBodiesOfTheFace) {
   EXPECT_EQ(mask.Entry(0), (Rgb{0, 0, 0}));
   EXPECT_EQ(mask.Entry(1), (Rgb{255, 255, 255}));
   std::vector<bool> field = Field(face);
-  auto isField = [&](int x, int y) { return x < 0 || y < 0 || x >= 226 || y >= 226 || field[y * 226 + x]; };
+  auto isField = [&](int x, int y) {
+    return x < 0 || y < 0 || x >= 226 || y >= 226 || field[y * 226 + x];
+  };
   int opaque = 0;
   for (int y = 0; y < 226; ++y)
     for (int x = 0; x < 226; ++x) {

@@ -34,8 +34,8 @@ TEST(ResourceTable, HoldsExactlyTheSaversResourcesInTheirLanguages) {
     found.insert({e.type, e.id, e.language});
   }
   std::set<std::tuple<int, int, int>> expected = {
-      {2, 169, 0x0405}, {2, 170, 0x0405}, {2, 172, 0x0405}, {2, 173, 0x0405},
-      {14, 137, 0x0400}, {3, 1, 0x0400}, {3, 2, 0x0400}, {5, 2003, 0x0000}};
+      {2, 169, 0x0405},  {2, 170, 0x0405}, {2, 172, 0x0405}, {2, 173, 0x0405},
+      {14, 137, 0x0400}, {3, 1, 0x0400},   {3, 2, 0x0400},   {5, 2003, 0x0000}};
   EXPECT_EQ(found, expected);
 }
 
@@ -86,11 +86,17 @@ TEST(ResourceTable, IconImagesShowTheClock) {
     const char* what;
   };
   const Probe probes[] = {
-      {32, 0, 0, -1, "corner"},       {32, 16, 30, 15, "rim at 6"},  {32, 23, 20, 4, "navy face"},
-      {32, 16, 6, 15, "white hand"},  {32, 9, 20, 7, "light-grey hand toward 8"},
+      {32, 0, 0, -1, "corner"},
+      {32, 16, 30, 15, "rim at 6"},
+      {32, 23, 20, 4, "navy face"},
+      {32, 16, 6, 15, "white hand"},
+      {32, 9, 20, 7, "light-grey hand toward 8"},
       {32, 19, 14, 8, "dark-grey hand toward 2"},
-      {16, 0, 0, -1, "corner"},       {16, 8, 14, 15, "rim at 6"},   {16, 11, 10, 4, "navy face"},
-      {16, 8, 3, 15, "white hand"},   {16, 4, 10, 7, "light-grey hand toward 8"},
+      {16, 0, 0, -1, "corner"},
+      {16, 8, 14, 15, "rim at 6"},
+      {16, 11, 10, 4, "navy face"},
+      {16, 8, 3, 15, "white hand"},
+      {16, 4, 10, 7, "light-grey hand toward 8"},
       {16, 10, 6, 8, "dark-grey hand toward 2"},
   };
   for (const Probe& p : probes) {
@@ -107,10 +113,10 @@ TEST(ResourceTable, IconImagesShowTheClock) {
     }
   }
   Bytes image = Block(RT_ICON, 1);
-  const uint8_t standard[16][3] = {{0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},
-                                   {0, 0, 128},   {128, 0, 128},   {0, 128, 128},   {192, 192, 192},
-                                   {128, 128, 128}, {255, 0, 0},   {0, 255, 0},     {255, 255, 0},
-                                   {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+  const uint8_t standard[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                   {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                   {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                   {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
   for (int i = 0; i < 16; ++i) {
     const uint8_t* e = &image[40 + 4 * i];
     EXPECT_EQ(e[2], standard[i][0]) << i;
@@ -126,9 +132,9 @@ TEST(ResourceLookup, FindsByIntegerIdInTheExecutableOnly) {
   EXPECT_NE(FindResourceA(nullptr, MAKEINTRESOURCEA(172), RT_BITMAP), nullptr);
   EXPECT_EQ(FindResourceA(self, MAKEINTRESOURCEA(172), RT_BITMAP),
             FindResourceA(nullptr, MAKEINTRESOURCEA(172), RT_BITMAP));
-  EXPECT_EQ(FindResourceA(nullptr, MAKEINTRESOURCEA(172), RT_ICON), nullptr);   // wrong type
+  EXPECT_EQ(FindResourceA(nullptr, MAKEINTRESOURCEA(172), RT_ICON), nullptr);        // wrong type
   EXPECT_EQ(FindResourceA(nullptr, MAKEINTRESOURCEA(100), RT_GROUP_ICON), nullptr);  // no icon 100
-  EXPECT_EQ(FindResourceA(nullptr, "IDB_FACE", RT_BITMAP), nullptr);           // names are refused
+  EXPECT_EQ(FindResourceA(nullptr, "IDB_FACE", RT_BITMAP), nullptr);  // names are refused
   HMODULE other = reinterpret_cast<HMODULE>(uintptr_t{0x7000});
   EXPECT_EQ(FindResourceA(other, MAKEINTRESOURCEA(172), RT_BITMAP), nullptr);
   EXPECT_EQ(LoadResource(nullptr, nullptr), nullptr);
@@ -172,7 +178,8 @@ class TemplateReader {
       } else if (c < 0x800) {
         out += char(0xC0 | (c >> 6)), out += char(0x80 | (c & 0x3F));
       } else {
-        out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
+        out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)),
+            out += char(0x80 | (c & 0x3F));
       }
     }
     return out;

@@ -50,10 +50,10 @@ TEST(InitialRingAngles, DependOnTheLowTwoBitsOfTheTick) {
     DWORD tick;
     float ring3, ring7;
   } const cases[] = {
-      {100000, 0.0f, 0.0f},                 // & 3 = 0: all rings at 0
-      {100001, 2.3561945f, 5.4977875f},     // & 3 = 1: eighths of a turn, each product rounded once
-      {100002, 0.75f, 1.75f},               // & 3 = 2: quarter radians
-      {0xFFFFFFFF, 1.5f, 3.5f},             // & 3 = 3: half radians
+      {100000, 0.0f, 0.0f},              // & 3 = 0: all rings at 0
+      {100001, 2.3561945f, 5.4977875f},  // & 3 = 1: eighths of a turn, each product rounded once
+      {100002, 0.75f, 1.75f},            // & 3 = 2: quarter radians
+      {0xFFFFFFFF, 1.5f, 3.5f},          // & 3 = 3: half radians
   };
   for (const auto& c : cases) {
     float angles[kRingCount];
@@ -107,10 +107,10 @@ TEST(StepRingAngles, WrapsOnlyStrictlyPastTheBounds) {
   float angles[kRingCount] = {};
   angles[0] = period - 0.03f;
   ASSERT_EQ(angles[0] + 0.03f, period) << "the case needs a landing on exactly L";
-  angles[1] = 0.0301f;          // lands on exactly 0
-  angles[2] = period;           // lands past L
-  angles[3] = 0.0f;             // lands below 0
-  angles[4] = 1.0f;             // no wrap either way
+  angles[1] = 0.0301f;  // lands on exactly 0
+  angles[2] = period;   // lands past L
+  angles[3] = 0.0f;     // lands below 0
+  angles[4] = 1.0f;     // no wrap either way
   StepRingAngles(angles, scale);
   EXPECT_EQ(angles[0], period) << "an even ring at exactly L is not wrapped";
   EXPECT_EQ(angles[1], 0.0f) << "an odd ring at exactly 0 is not wrapped";
@@ -127,7 +127,8 @@ TEST(StepRingAngles, WrapPeriodFollowsTheScale) {
   StepRingAngles(angles, 5.0);
   StepRingAngles(again, 4.0);
   EXPECT_EQ(angles[0], 30.03f);
-  EXPECT_EQ(again[0], static_cast<float>(static_cast<double>(30.0f + 0.03f) - 4.0 * 6.2831854820251465));
+  EXPECT_EQ(again[0],
+            static_cast<float>(static_cast<double>(30.0f + 0.03f) - 4.0 * 6.2831854820251465));
 }
 
 struct ScaleCase {

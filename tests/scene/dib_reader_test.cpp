@@ -54,6 +54,8 @@ struct ReaderCase {
   LONG width, height, stride, headerBytes, colorCount, tableBytes, bitsAt, imageSize;
 };
 
+// A table laid out by hand, a case to a line or two.
+// clang-format off
 const ReaderCase kCases[] = {
     // Core: unsigned 16-bit sizes, 3-byte entries, colours-used counts as 0.
     {"core 8-bit", {12, 300, 2, 8, 0, 0, 0}, 300, 2, 300, 12, 256, 768, 780, 600},
@@ -75,6 +77,7 @@ const ReaderCase kCases[] = {
     {"bitfields, 124-byte header", {124, 5, 2, 16, 3, 0, 0}, 5, 2, 12, 124, 0, 0, 124, 24},
     {"124-byte header, 8-bit", {124, 7, 1, 8, 0, 0, 0}, 7, 1, 8, 124, 256, 1024, 1148, 8},
 };
+// clang-format on
 
 TEST(DibReader, AnswersForEveryHeaderKind) {
   for (const ReaderCase& c : kCases) {

@@ -8,8 +8,8 @@
 #include "scene/frame_rate.h"
 #include "scene/scene_options.h"
 #include "scene/scene_state.h"
-#include "tests/scene/scene_fixture.h"
 #include "tests/common/allocation_counter.h"
+#include "tests/scene/scene_fixture.h"
 
 using allocation_counter::allocations;
 using allocation_counter::counting;

@@ -58,6 +58,8 @@ class RotateHandTest : public ::testing::Test {
 };
 
 TEST_F(RotateHandTest, TurnsTemplatesAboutTheSquaresCentre) {
+  // A table laid out by hand, a case to a line or two.
+  // clang-format off
   const RotateCase cases[] = {
       {&QuadHourHand, 1, 0, {{160, 173}, {166, 173}, {166, 113}, {160, 113}, {160, 173}},
        "00:00 and 12:00, 326 square: the tip points up"},
@@ -73,6 +75,7 @@ TEST_F(RotateHandTest, TurnsTemplatesAboutTheSquaresCentre) {
        {{113, 108}, {112, 113}, {112, 155}, {113, 198}, {114, 155}, {114, 113}, {113, 108}},
        "second 30 without balls: the tip points down"},
   };
+  // clang-format on
   for (const RotateCase& c : cases) {
     sceneState.ballsEnabled = c.ballsEnabled;
     const std::vector<POINT> got = Rotate(*c.hand, c.angle);

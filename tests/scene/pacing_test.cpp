@@ -25,7 +25,8 @@ TEST(FrameIsDue, FollowsTheFortyMillisecondRule) {
       {1005, 1000, 1, true, "with a timer every call draws"},
       {1000, 1000, 1, true, "even at the same tick"},
   };
-  for (const PacingCase& c : cases) EXPECT_EQ(FrameIsDue(c.now, c.lastFrameTick, c.timer), c.due) << c.why;
+  for (const PacingCase& c : cases)
+    EXPECT_EQ(FrameIsDue(c.now, c.lastFrameTick, c.timer), c.due) << c.why;
 }
 
 }  // namespace

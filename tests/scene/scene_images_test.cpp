@@ -12,7 +12,8 @@ TEST(UsesPalettePath, OnlyForExactlyEightBitsPerPixel) {
   const struct {
     int bits;
     bool palette;
-  } cases[] = {{1, false}, {4, false}, {8, true}, {15, false}, {16, false}, {24, false}, {32, false}};
+  } cases[] = {{1, false},  {4, false},  {8, true},  {15, false},
+               {16, false}, {24, false}, {32, false}};
   for (const auto& c : cases) EXPECT_EQ(UsesPalettePath(c.bits), c.palette) << c.bits;
 }
 

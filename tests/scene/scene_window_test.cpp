@@ -14,9 +14,7 @@ namespace {
 headless::Config FullScreen() { return headless::Config(); }
 
 // Every drawn frame with balls moves the radius scale by one step from 5.
-int FramesDrawn() {
-  return static_cast<int>((5.0 - sceneState.ringRadiusScale) / 0.000199 + 0.5);
-}
+int FramesDrawn() { return static_cast<int>((5.0 - sceneState.ringRadiusScale) / 0.000199 + 0.5); }
 
 BITMAP BitmapInfo(HBITMAP bitmap) {
   BITMAP bm = {};
@@ -134,7 +132,9 @@ TEST_F(SceneWindowTest, RingsStartFromTheTickAtCreation) {
   const struct {
     DWORD tick;
     float ring3, ring7;
-  } cases[] = {{100000, 0.0f, 0.0f}, {100001, 2.3561945f, 5.4977875f}, {100002, 0.75f, 1.75f},
+  } cases[] = {{100000, 0.0f, 0.0f},
+               {100001, 2.3561945f, 5.4977875f},
+               {100002, 0.75f, 1.75f},
                {100003, 1.5f, 3.5f}};
   for (const auto& c : cases) {
     headless::Config config;

@@ -5,13 +5,13 @@
  * fails, and two processes saving at once while a third reads.
  */
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "scene/settings.h"
-#include "tests/scene/settings_folder.h"
 #include "tests/common/test_files.h"
+#include "tests/scene/settings_folder.h"
 
 namespace {
 

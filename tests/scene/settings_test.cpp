@@ -4,6 +4,8 @@
  * byte, the file cases that must fall back to the default or write nothing,
  * and the thread priority that bit 7 lowers.
  */
+#include "scene/settings.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -21,9 +23,8 @@
 #include "host/saver_host.h"
 #include "scene/scene_options.h"
 #include "scene/scene_state.h"
-#include "scene/settings.h"
-#include "tests/scene/settings_folder.h"
 #include "tests/common/test_files.h"
+#include "tests/scene/settings_folder.h"
 
 namespace {
 
@@ -80,7 +81,8 @@ TEST_F(SettingsFolder, HomeConfigServesWhenXdgIsUnsetEmptyOrRelative) {
     } else {
       unsetenv("XDG_CONFIG_HOME");
     }
-    EXPECT_EQ(SettingsFilePath(), scratch_.path() + "/.config/Brovelin.ini") << (xdg ? xdg : "unset");
+    EXPECT_EQ(SettingsFilePath(), scratch_.path() + "/.config/Brovelin.ini")
+        << (xdg ? xdg : "unset");
   }
   EXPECT_TRUE(std::filesystem::is_directory(scratch_.path() + "/.config"));
   // With neither variable, or with a HOME that is not absolute (it would name
@@ -139,7 +141,8 @@ TEST_F(SettingsFolder, FolderQueryNeverWritesPastTheBuffer) {
   UINT length = GetWindowsDirectoryA(buffer, 8);  // the scratch folder is longer
   EXPECT_EQ(length, 0u);
   EXPECT_EQ(buffer[0], '\0');
-  for (size_t i = 1; i < sizeof buffer; ++i) ASSERT_EQ(static_cast<unsigned char>(buffer[i]), 0xCC) << i;
+  for (size_t i = 1; i < sizeof buffer; ++i)
+    ASSERT_EQ(static_cast<unsigned char>(buffer[i]), 0xCC) << i;
   char big[300];
   EXPECT_EQ(GetWindowsDirectoryA(big, sizeof big), scratch_.path().size());
   EXPECT_EQ(std::string(big), scratch_.path());
@@ -188,8 +191,8 @@ TEST_F(SettingsFolder, UnwritableFolderTakesNoSave) {
   EXPECT_EQ(LoadClockSettings(), 0x01);
   UseFolder(scratch_.path());
   if (geteuid() != 0) {
-    std::filesystem::permissions(scratch_.path(), std::filesystem::perms::owner_read |
-                                                      std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        scratch_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     SaveClockSettings(0x40);
     EXPECT_FALSE(Exists());
     EXPECT_EQ(LoadClockSettings(), 0x01);
@@ -204,19 +207,16 @@ struct DecodeCase {
   BYTE ballsEnabled, hexagonalHands;
 };
 
-const DecodeCase kDecodings[] = {
-    {std::nullopt, false, 1, 1},  // no file: the default 0x01
-    {0x00, false, 1, 0},
-    {0x01, false, 1, 1},
-    {0x03, false, 1, 0},  // bits 1-5 make the hands quadrilateral
-    {0x3F, false, 1, 0},
-    {0x40, false, 0, 0},
-    {0x41, false, 0, 1},
-    {0x80, true, 1, 0},
-    {0x81, true, 1, 1},
-    {0xC0, true, 0, 0},
-    {0xC1, true, 0, 1},
-    {0xFF, true, 0, 0},
+const DecodeCase
+    kDecodings[] =
+        {
+            {std::nullopt, false, 1, 1},  // no file: the default 0x01
+            {0x00, false, 1, 0},         {0x01, false, 1, 1},
+            {0x03, false, 1, 0},  // bits 1-5 make the hands quadrilateral
+            {0x3F, false, 1, 0},         {0x40, false, 0, 0},
+            {0x41, false, 0, 1},         {0x80, true, 1, 0},
+            {0x81, true, 1, 1},          {0xC0, true, 0, 0},
+            {0xC1, true, 0, 1},          {0xFF, true, 0, 0},
 };
 
 TEST_F(SettingsFolder, SceneDecodesEachByteByComparisonAndSubtraction) {

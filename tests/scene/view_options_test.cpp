@@ -28,11 +28,9 @@ TEST(FrameRate, TenthsOfFramesPerSecond) {
   } cases[] = {
       {25, 1000, 250},  // the 40 ms timer
       {25, 1040, 240},  // a second that ran long
-      {26, 1040, 250},
-      {1, 1000, 10},
-      {0, 1000, 0},
-      {3, 1999, 15},     // rounded to the nearest tenth
-      {10, 0, 0},        // no time: no figure to divide by
+      {26, 1040, 250},     {1, 1000, 10},
+      {0, 1000, 0},        {3, 1999, 15},  // rounded to the nearest tenth
+      {10, 0, 0},                          // no time: no figure to divide by
       {1000, 1000, 10000},
   };
   for (const auto& c : cases) {
@@ -44,7 +42,10 @@ TEST(FrameRate, Text) {
   const struct {
     int tenths;
     const char* text;
-  } cases[] = {{250, "FPS: 25.0"}, {0, "FPS: 0.0"}, {9, "FPS: 0.9"}, {1234, "FPS: 123.4"},
+  } cases[] = {{250, "FPS: 25.0"},
+               {0, "FPS: 0.0"},
+               {9, "FPS: 0.9"},
+               {1234, "FPS: 123.4"},
                {99999, "FPS: 9999.9"}};
   for (const auto& c : cases) {
     char text[kFrameRateTextSize];
@@ -59,14 +60,13 @@ TEST(SquareZoom, FittingScaleShrinksUntilTheSquareFits) {
     LONG width, height;
     int square, factor;
   } cases[] = {
-      {2, 1024, 768, 326, 2},    // 652 fits
-      {3, 1024, 768, 326, 2},    // 978 is taller than 768
-      {4, 3840, 2160, 326, 4},   // 1304 fits a 4K screen
-      {4, 1920, 1080, 326, 3},
-      {4, 1920, 1080, 226, 4},   // without balls the square is smaller
-      {2, 651, 652, 326, 1},     // one pixel too narrow
-      {2, 652, 652, 326, 2},     // exactly fits
-      {1, 320, 240, 326, 1},     // never below 1, even when nothing fits
+      {2, 1024, 768, 326, 2},                            // 652 fits
+      {3, 1024, 768, 326, 2},                            // 978 is taller than 768
+      {4, 3840, 2160, 326, 4},                           // 1304 fits a 4K screen
+      {4, 1920, 1080, 326, 3}, {4, 1920, 1080, 226, 4},  // without balls the square is smaller
+      {2, 651, 652, 326, 1},                             // one pixel too narrow
+      {2, 652, 652, 326, 2},                             // exactly fits
+      {1, 320, 240, 326, 1},                             // never below 1, even when nothing fits
       {3, 320, 240, 326, 1},
   };
   for (const auto& c : cases) {

@@ -20,9 +20,11 @@ struct RunResult {
 };
 
 RunResult Compile(const restest::ScratchFolder& folder, const std::string& script) {
-  std::string rc = folder.path() + "/test.rc", out = folder.path() + "/table.cpp", err = folder.path() + "/err";
+  std::string rc = folder.path() + "/test.rc", out = folder.path() + "/table.cpp",
+              err = folder.path() + "/err";
   restest::WriteBytes(rc, restest::Bytes(script.begin(), script.end()));
-  std::string command = std::string("'") + BROVELIN_RC_PATH + "' '" + rc + "' '" + out + "' 2>'" + err + "'";
+  std::string command =
+      std::string("'") + BROVELIN_RC_PATH + "' '" + rc + "' '" + out + "' 2>'" + err + "'";
   int status = std::system(command.c_str());
   restest::Bytes e = restest::ReadBytes(err), o = restest::ReadBytes(out);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(e.begin(), e.end()),
@@ -32,7 +34,7 @@ RunResult Compile(const restest::ScratchFolder& folder, const std::string& scrip
 TEST(ResourceCompiler, WritesATableForAGoodScript) {
   restest::ScratchFolder folder;
   restest::WriteBytes(folder.path() + "/one.bmp", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                    12, 0, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 9, 9});
+                                                   12,  0,   0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 9, 9});
   RunResult r = Compile(folder,
                         "LANGUAGE LANG_CZECH, SUBLANG_DEFAULT\n"
                         "7 BITMAP \"one.bmp\"\n"
@@ -60,15 +62,21 @@ const BadScript kBadScripts[] = {
     {"missing file", "169 BITMAP \"absent.bmp\"\n", 1, "cannot read absent.bmp"},
     {"not a bitmap", "169 BITMAP \"test.rc\"\n", 1, "is not a BMP file"},
     {"not an icon", "\n137 ICON \"test.rc\"\n", 2, "is not an ICO file"},
-    {"unterminated string", "1 DIALOG 0, 0, 1, 1\nCAPTION \"open\nBEGIN\nEND\n", 2, "unterminated string"},
+    {"unterminated string", "1 DIALOG 0, 0, 1, 1\nCAPTION \"open\nBEGIN\nEND\n", 2,
+     "unterminated string"},
     {"missing comma", "1 DIALOG 0, 0 1, 1\nBEGIN\nEND\n", 1, "expected ','"},
-    {"unknown style name", "1 DIALOG 0, 0, 1, 1\nBEGIN\n CONTROL \"a\", 1, \"Button\", WS_SHINY, 0, 0, 1, 1\nEND\n",
-     3, "unknown name WS_SHINY"},
-    {"dialog never ends", "1 DIALOG 0, 0, 1, 1\nBEGIN\n CONTROL \"a\", 1, \"Button\", 0, 0, 0, 1, 1\n", 4,
+    {"unknown style name",
+     "1 DIALOG 0, 0, 1, 1\nBEGIN\n CONTROL \"a\", 1, \"Button\", WS_SHINY, 0, 0, 1, 1\nEND\n", 3,
+     "unknown name WS_SHINY"},
+    {"dialog never ends",
+     "1 DIALOG 0, 0, 1, 1\nBEGIN\n CONTROL \"a\", 1, \"Button\", 0, 0, 0, 1, 1\n", 4,
      "expected CONTROL or END"},
     {"id out of range", "70000 DIALOG 0, 0, 1, 1\nBEGIN\nEND\n", 1, "a resource id out of range"},
-    {"coordinate out of range", "1 DIALOG 0, 0, 40000, 1\nBEGIN\nEND\n", 1, "out of range for a dialog unit"},
-    {"defined twice", "1 DIALOG 0, 0, 1, 1\nBEGIN\nEND\n2 DIALOG 0, 0, 1, 1\nBEGIN\nEND\n1 DIALOG 0,0,1,1\nBEGIN\nEND\n",
+    {"coordinate out of range", "1 DIALOG 0, 0, 40000, 1\nBEGIN\nEND\n", 1,
+     "out of range for a dialog unit"},
+    {"defined twice",
+     "1 DIALOG 0, 0, 1, 1\nBEGIN\nEND\n2 DIALOG 0, 0, 1, 1\nBEGIN\nEND\n1 DIALOG "
+     "0,0,1,1\nBEGIN\nEND\n",
      7, "defined twice"},
     {"text not UTF-8", "1 DIALOG 0, 0, 1, 1\nCAPTION \"\xC5\"\nBEGIN\nEND\n", 2, "not valid UTF-8"},
     {"foreign directive", "#include \"resource.h\"\n", 1, "unsupported directive"},

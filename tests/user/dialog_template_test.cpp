@@ -2,13 +2,13 @@
  * dialog_template_test.cpp: the binary template reader, on templates built
  * here byte by byte and on the compiled template 2003 itself.
  */
+#include "platform/user/dialog_template.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "platform/user/dialog_template.h"
 
 namespace {
 
@@ -102,7 +102,9 @@ TEST(DialogTemplate, RejectsLayoutsItDoesNotRead) {
 
 TEST(DialogTemplate, Utf16ToUtf8KeepsCzechAndReplacesLoneSurrogates) {
   EXPECT_EQ(platform::Utf16ToUtf8(u"Čtyřúhelníkové"), "Čtyřúhelníkové");
-  EXPECT_EQ(platform::Utf16ToUtf8(std::u16string(1, char16_t(0xD800)) + u"a"), "\xEF\xBF\xBD" "a");
+  EXPECT_EQ(platform::Utf16ToUtf8(std::u16string(1, char16_t(0xD800)) + u"a"),
+            "\xEF\xBF\xBD"
+            "a");
   EXPECT_EQ(platform::Utf16ToUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
 }
 

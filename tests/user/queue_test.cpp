@@ -27,7 +27,8 @@ TEST(Queue, SentThenPostedThenInputThenPaintThenTimer) {
   TheRecorder().log.clear();
 
   Drain();
-  std::vector<UINT> expected = {WM_ACTIVATEAPP, WM_USER, WM_KEYDOWN, WM_PAINT, WM_ERASEBKGND, WM_TIMER};
+  std::vector<UINT> expected = {WM_ACTIVATEAPP, WM_USER,       WM_KEYDOWN,
+                                WM_PAINT,       WM_ERASEBKGND, WM_TIMER};
   EXPECT_EQ(expected, TheRecorder().messagesOf(w, {WM_ACTIVATEAPP, WM_USER, WM_KEYDOWN, WM_PAINT,
                                                    WM_ERASEBKGND, WM_TIMER}));
 }
@@ -134,7 +135,8 @@ TEST(Timers, CoalesceAndRestartAndDieWithKillTimer) {
   EXPECT_TRUE(KillTimer(w, 2));
   EXPECT_FALSE(PeekMessageA(&msg, w, WM_TIMER, WM_TIMER, PM_REMOVE)) << "the pending tick went too";
   EXPECT_FALSE(KillTimer(w, 2));
-  EXPECT_EQ(0u, SetTimer(reinterpret_cast<HWND>(uintptr_t{0x1234}), 1, 40, nullptr)) << "not our window";
+  EXPECT_EQ(0u, SetTimer(reinterpret_cast<HWND>(uintptr_t{0x1234}), 1, 40, nullptr))
+      << "not our window";
 }
 
 TEST(Timers, TickOnTheirOwnPeriodWhileTheLoopRuns) {
@@ -173,7 +175,8 @@ TEST(Quit, ComesAfterPostedMessagesAndIgnoresTheRange) {
   EXPECT_EQ(static_cast<UINT>(WM_USER), msg.message);
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE));
   EXPECT_EQ(static_cast<UINT>(WM_QUIT), msg.message) << "WM_QUIT passes any range filter";
-  EXPECT_FALSE(PeekMessageA(&msg, w, WM_USER, WM_USER, PM_REMOVE)) << "but it is not a message of w";
+  EXPECT_FALSE(PeekMessageA(&msg, w, WM_USER, WM_USER, PM_REMOVE))
+      << "but it is not a message of w";
   EXPECT_EQ(0, GetMessageA(&msg, nullptr, 0, 0));
   EXPECT_EQ(3u, msg.wParam);
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "one quit for one request";
@@ -223,6 +226,8 @@ TEST(Messages, RegisteredNumbersAndCharacterTranslation) {
 namespace {
 
 TEST(Simulator, ScriptedInputArrivesAtItsTickAsTheRightMessage) {
+  // A table laid out by hand, a case to a line or two.
+  // clang-format off
   struct Case {
     const char* what;
     std::function<void(headless::Simulator&, DWORD)> script;
@@ -238,9 +243,11 @@ TEST(Simulator, ScriptedInputArrivesAtItsTickAsTheRightMessage) {
       {"focus loss", [](headless::Simulator& s, DWORD t) { s.focusLost(t); }, {WM_ACTIVATEAPP}, FALSE},
       {"resume", [](headless::Simulator& s, DWORD t) { s.powerResume(t); }, {WM_POWERBROADCAST}, PBT_APMRESUMEAUTOMATIC},
   };
-  const std::vector<UINT> inputs = {WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR,
-                                    WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEWHEEL,
-                                    WM_ACTIVATEAPP, WM_POWERBROADCAST};
+  // clang-format on
+  const std::vector<UINT> inputs = {WM_KEYDOWN,       WM_KEYUP,     WM_CHAR,        WM_SYSKEYDOWN,
+                                    WM_SYSKEYUP,      WM_SYSCHAR,   WM_LBUTTONDOWN, WM_LBUTTONUP,
+                                    WM_RBUTTONDOWN,   WM_RBUTTONUP, WM_MOUSEWHEEL,  WM_ACTIVATEAPP,
+                                    WM_POWERBROADCAST};
   for (const Case& c : cases) {
     headless::Simulator& sim = Fresh();
     HWND w = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);

@@ -19,7 +19,8 @@ std::vector<UINT> Recorder::messagesOf(HWND window, const std::vector<UINT>& onl
 std::vector<std::pair<HWND, UINT>> Recorder::sequence(const std::vector<UINT>& only) const {
   std::vector<std::pair<HWND, UINT>> out;
   for (const Received& r : log) {
-    if (std::find(only.begin(), only.end(), r.message) != only.end()) out.emplace_back(r.window, r.message);
+    if (std::find(only.begin(), only.end(), r.message) != only.end())
+      out.emplace_back(r.window, r.message);
   }
   return out;
 }

@@ -25,7 +25,8 @@ const core_test::Received& LastOf(HWND window, UINT message) {
   return none;
 }
 
-const std::vector<UINT> kLifeMessages = {WM_NCCREATE, WM_CREATE, WM_SHOWWINDOW, WM_DESTROY, WM_NCDESTROY};
+const std::vector<UINT> kLifeMessages = {WM_NCCREATE, WM_CREATE, WM_SHOWWINDOW, WM_DESTROY,
+                                         WM_NCDESTROY};
 
 TEST(Windows, CreationAndDestructionSendTheDocumentedMessagesInOrder) {
   Fresh();
@@ -34,10 +35,16 @@ TEST(Windows, CreationAndDestructionSendTheDocumentedMessagesInOrder) {
   HWND grandchild = MakeWindow(WS_CHILD, 5, 5, 10, 10, first);
   HWND second = MakeWindow(WS_CHILD, 60, 0, 50, 50, parent);
   ASSERT_TRUE(parent && first && grandchild && second);
-  EXPECT_EQ((Seq{{parent, WM_NCCREATE}, {parent, WM_CREATE}, {parent, WM_SHOWWINDOW},
-                 {first, WM_NCCREATE}, {first, WM_CREATE}, {first, WM_SHOWWINDOW},
-                 {grandchild, WM_NCCREATE}, {grandchild, WM_CREATE},  // not visible: no WM_SHOWWINDOW
-                 {second, WM_NCCREATE}, {second, WM_CREATE}}),
+  EXPECT_EQ((Seq{{parent, WM_NCCREATE},
+                 {parent, WM_CREATE},
+                 {parent, WM_SHOWWINDOW},
+                 {first, WM_NCCREATE},
+                 {first, WM_CREATE},
+                 {first, WM_SHOWWINDOW},
+                 {grandchild, WM_NCCREATE},
+                 {grandchild, WM_CREATE},  // not visible: no WM_SHOWWINDOW
+                 {second, WM_NCCREATE},
+                 {second, WM_CREATE}}),
             TheRecorder().sequence(kLifeMessages));
   EXPECT_EQ(parent, GetParent(first));
   EXPECT_EQ(first, GetParent(grandchild));
@@ -45,8 +52,13 @@ TEST(Windows, CreationAndDestructionSendTheDocumentedMessagesInOrder) {
 
   TheRecorder().log.clear();
   EXPECT_TRUE(DestroyWindow(parent));
-  EXPECT_EQ((Seq{{parent, WM_DESTROY}, {first, WM_DESTROY}, {grandchild, WM_DESTROY}, {second, WM_DESTROY},
-                 {grandchild, WM_NCDESTROY}, {first, WM_NCDESTROY}, {second, WM_NCDESTROY},
+  EXPECT_EQ((Seq{{parent, WM_DESTROY},
+                 {first, WM_DESTROY},
+                 {grandchild, WM_DESTROY},
+                 {second, WM_DESTROY},
+                 {grandchild, WM_NCDESTROY},
+                 {first, WM_NCDESTROY},
+                 {second, WM_NCDESTROY},
                  {parent, WM_NCDESTROY}}),
             TheRecorder().sequence(kLifeMessages));
   for (HWND w : {parent, first, grandchild, second}) EXPECT_FALSE(IsWindow(w));
@@ -64,8 +76,8 @@ TEST(Windows, CreateStructCarriesTheRequest) {
     return LRESULT{0};
   };
   int param = 0;
-  HWND w = CreateWindowExA(WS_EX_TOPMOST, "Recorder", "Title", WS_POPUP, 3, 4, 30, 40, nullptr, nullptr,
-                           nullptr, &param);
+  HWND w = CreateWindowExA(WS_EX_TOPMOST, "Recorder", "Title", WS_POPUP, 3, 4, 30, 40, nullptr,
+                           nullptr, nullptr, &param);
   ASSERT_TRUE(w);
   EXPECT_EQ(3, seen.x);
   EXPECT_EQ(4, seen.y);
@@ -89,7 +101,8 @@ TEST(Windows, AFailingCreateDestroysTheWindowAndGivesNull) {
   EXPECT_EQ(nullptr, MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10));
   ASSERT_EQ(4u, TheRecorder().log.size());
   HWND made = TheRecorder().log[0].window;
-  EXPECT_EQ((std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}), TheRecorder().messagesOf(made));
+  EXPECT_EQ((std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}),
+            TheRecorder().messagesOf(made));
   EXPECT_FALSE(IsWindow(made));
 }
 
@@ -101,12 +114,14 @@ TEST(Windows, ClassNamesAreTakenOnce) {
   EXPECT_EQ(0, RegisterClassA(&wc)) << "the name is taken, in any case";
   wc.lpszClassName = "Other";
   EXPECT_NE(0, RegisterClassA(&wc));
-  EXPECT_EQ(nullptr, CreateWindowExA(0, "Missing", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(nullptr, CreateWindowExA(0, "Missing", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                     nullptr, nullptr));
 }
 
 TEST(Windows, AChildOfAForeignWindowDiesWithIt) {
   headless::Simulator& sim = Fresh();
-  platform::NativeId preview = sim.createForeign("ControlPanel", "Preview", RECT{100, 100, 252, 212});
+  platform::NativeId preview =
+      sim.createForeign("ControlPanel", "Preview", RECT{100, 100, 252, 212});
   HWND parent = reinterpret_cast<HWND>(preview);
   ASSERT_TRUE(IsWindow(parent));
   RECT client;
@@ -130,7 +145,8 @@ TEST(Windows, AChildOfAForeignWindowDiesWithIt) {
   EXPECT_EQ(0u, msg.wParam) << "the window's own quit, not the simulator's stop";
   EXPECT_FALSE(IsWindow(child));
   EXPECT_FALSE(IsWindow(parent));
-  EXPECT_EQ((std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}), TheRecorder().messagesOf(child, {WM_DESTROY, WM_NCDESTROY}));
+  EXPECT_EQ((std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}),
+            TheRecorder().messagesOf(child, {WM_DESTROY, WM_NCDESTROY}));
 }
 
 TEST(Windows, DefaultProcessingClosesAndKeepsTheTitle) {
@@ -157,7 +173,8 @@ TEST(Windows, SendMessageCallsTheProcedureNowAndReentrantly) {
   EXPECT_EQ(4u, TheRecorder().messagesOf(w, {WM_USER}).size());
   MSG msg;
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_REMOVE)) << "nothing was queued";
-  EXPECT_EQ(0, SendMessageA(reinterpret_cast<HWND>(uintptr_t{0x999}), WM_USER, 0, 0)) << "no such window";
+  EXPECT_EQ(0, SendMessageA(reinterpret_cast<HWND>(uintptr_t{0x999}), WM_USER, 0, 0))
+      << "no such window";
 }
 
 TEST(Input, KeysGoToTheFocusWithinTheReportedWindow) {
@@ -188,8 +205,10 @@ TEST(Input, MouseGoesToTheCaptureAfterWmSetCursor) {
   HWND button = MakeWindow(WS_CHILD | WS_VISIBLE, 100, 50, 40, 20, top);
   sim.moveCursor(sim.now(), 110, 60);  // over the button
   Drain();
-  ASSERT_EQ((std::vector<UINT>{WM_SETCURSOR, WM_MOUSEMOVE}), TheRecorder().messagesOf(button, {WM_SETCURSOR, WM_MOUSEMOVE}));
-  EXPECT_EQ(1u, TheRecorder().messagesOf(top, {WM_SETCURSOR}).size()) << "a child's default asks the parent";
+  ASSERT_EQ((std::vector<UINT>{WM_SETCURSOR, WM_MOUSEMOVE}),
+            TheRecorder().messagesOf(button, {WM_SETCURSOR, WM_MOUSEMOVE}));
+  EXPECT_EQ(1u, TheRecorder().messagesOf(top, {WM_SETCURSOR}).size())
+      << "a child's default asks the parent";
   const core_test::Received& setCursor = LastOf(button, WM_SETCURSOR);
   EXPECT_EQ(reinterpret_cast<WPARAM>(button), setCursor.wParam);
   EXPECT_EQ(MAKELPARAM(1, WM_MOUSEMOVE), setCursor.lParam) << "HTCLIENT and the mouse message";
@@ -200,9 +219,11 @@ TEST(Input, MouseGoesToTheCaptureAfterWmSetCursor) {
   sim.moveCursor(sim.now(), 20, 30);  // over the top-level window, outside the button
   Drain();
   ASSERT_EQ(1u, TheRecorder().messagesOf(button, {WM_MOUSEMOVE}).size());
-  EXPECT_EQ(MAKELPARAM(-80, -20), LastOf(button, WM_MOUSEMOVE).lParam) << "moved into the capture's client area";
+  EXPECT_EQ(MAKELPARAM(-80, -20), LastOf(button, WM_MOUSEMOVE).lParam)
+      << "moved into the capture's client area";
   EXPECT_TRUE(TheRecorder().messagesOf(top, {WM_MOUSEMOVE}).empty());
-  EXPECT_TRUE(TheRecorder().messagesOf(button, {WM_SETCURSOR}).empty()) << "not sent while captured";
+  EXPECT_TRUE(TheRecorder().messagesOf(button, {WM_SETCURSOR}).empty())
+      << "not sent while captured";
   ReleaseCapture();
   EXPECT_EQ(1u, TheRecorder().messagesOf(button, {WM_CAPTURECHANGED}).size());
   EXPECT_EQ(nullptr, GetCapture());
@@ -245,7 +266,8 @@ TEST(Headless, PresentsLandInTheTopLevelBufferClippedToTheWindow) {
   palette[7] = PALETTEENTRY{0x11, 0x22, 0x33, 0};
   ASSERT_TRUE(platform::CurrentBackend().setSystemPalette(palette.data(), 256));
   std::vector<uint8_t> indices(4 * 4, 7);
-  platform::CurrentBackend().present(childId, 1, 1, platform::PixelSpan{indices.data(), 4, 1, 4, 4});
+  platform::CurrentBackend().present(childId, 1, 1,
+                                     platform::PixelSpan{indices.data(), 4, 1, 4, 4});
   EXPECT_EQ(1, sim.presentCount(childId));
   EXPECT_EQ(0x112233u, sim.pixel(childId, 2, 2)) << "through the system palette";
   EXPECT_EQ(headless::kUnpainted, sim.pixel(childId, 0, 0)) << "left of the present";
@@ -272,7 +294,8 @@ TEST(Windows, DefaultEraseFillsWithTheClassBrush) {
   wc.lpszClassName = "Black";
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   ASSERT_TRUE(RegisterClassA(&wc));
-  HWND w = CreateWindowExA(0, "Black", "", WS_POPUP | WS_VISIBLE, 0, 0, 4, 3, nullptr, nullptr, nullptr, nullptr);
+  HWND w = CreateWindowExA(0, "Black", "", WS_POPUP | WS_VISIBLE, 0, 0, 4, 3, nullptr, nullptr,
+                           nullptr, nullptr);
   ASSERT_TRUE(w);
   platform::NativeId id = reinterpret_cast<platform::NativeId>(w);
   EXPECT_EQ(headless::kUnpainted, sim.pixel(id, 3, 2));
@@ -290,7 +313,8 @@ namespace {
 TEST(Resources, IconsComeFromTheResourceTableOnly) {
   core_test::Fresh();
   HINSTANCE self = GetModuleHandleA(nullptr);
-  EXPECT_EQ(nullptr, LoadIconA(self, MAKEINTRESOURCEA(100))) << "the saver's class asks for an icon that is not there";
+  EXPECT_EQ(nullptr, LoadIconA(self, MAKEINTRESOURCEA(100)))
+      << "the saver's class asks for an icon that is not there";
   EXPECT_NE(nullptr, LoadIconA(self, MAKEINTRESOURCEA(137))) << "the one icon group";
   EXPECT_NE(nullptr, LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));
   EXPECT_EQ(nullptr, LoadCursorA(self, MAKEINTRESOURCEA(1))) << "the module holds no cursors";
@@ -337,7 +361,8 @@ TEST(Windows, LongsEnablingAndShowing) {
   EXPECT_FALSE(IsWindowEnabled(child));
   EXPECT_EQ(nullptr, GetFocus()) << "a disabled window loses the focus";
   EXPECT_TRUE(EnableWindow(child, TRUE)) << "it was disabled";
-  EXPECT_EQ((std::vector<UINT>{WM_ENABLE, WM_ENABLE}), TheRecorder().messagesOf(child, {WM_ENABLE}));
+  EXPECT_EQ((std::vector<UINT>{WM_ENABLE, WM_ENABLE}),
+            TheRecorder().messagesOf(child, {WM_ENABLE}));
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ Picture Composed(const Picture& face, const Picture& mask, const Picture& balls)
       Rgb under = (x % 12 < 10 && by < 10) ? balls.rgb[by * balls.width + bx] : Rgb{0, 0, 0};
       size_t i = static_cast<size_t>(y) * face.width + x;
       Rgb m = mask.rgb[i], f = face.rgb[i];
-      out.rgb[i] = Rgb{static_cast<uint8_t>((under.r & m.r) | f.r), static_cast<uint8_t>((under.g & m.g) | f.g),
+      out.rgb[i] = Rgb{static_cast<uint8_t>((under.r & m.r) | f.r),
+                       static_cast<uint8_t>((under.g & m.g) | f.g),
                        static_cast<uint8_t>((under.b & m.b) | f.b)};
     }
   return out;
@@ -77,8 +78,8 @@ bool WriteContactSheet(const std::string& dir, const std::string& pngPath) {
   const int faceScale = 3, big = face.width * faceScale;
   const int bandScale = 6;
   Picture band = Crop(face, 28, 140, 170, 28);
-  Sheet sheet(kGap * 4 + big * 2 + face.width,
-              kGap * 6 + big + band.height * bandScale + balls.height * 8 + strip.height * 5 + 8 * 32);
+  Sheet sheet(kGap * 4 + big * 2 + face.width, kGap * 6 + big + band.height * bandScale +
+                                                   balls.height * 8 + strip.height * 5 + 8 * 32);
   Place(sheet, face, kGap, kGap, faceScale);
   Place(sheet, mask, 2 * kGap + big, kGap, faceScale);
   Place(sheet, face, 3 * kGap + 2 * big, kGap, 1);

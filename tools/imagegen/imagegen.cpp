@@ -23,7 +23,7 @@ constexpr Rgb kDotBlue{0, 160, 236};
 constexpr Rgb kDiscBlue{160, 215, 241};
 constexpr Rgb kBallCore{166, 240, 255};
 constexpr int kFaceSize = 226;
-constexpr int kShades = 109;  // per blue in the face's table: 2 + 2 * 109 = 220 entries
+constexpr int kShades = 109;         // per blue in the face's table: 2 + 2 * 109 = 220 entries
 constexpr float kRingFloor = 0.14f;  // the faintest shade of a dot's outline pixels
 constexpr const char* kLogo = "BROVELIN";
 
@@ -38,7 +38,8 @@ Rgb Scaled(Rgb c, double t) {
 std::vector<Rgb> FacePalette() {
   std::vector<Rgb> palette = {{0, 0, 0}, {255, 255, 255}};
   for (Rgb blue : {kDotBlue, kDiscBlue})
-    for (int k = 1; k <= kShades; ++k) palette.push_back(Scaled(blue, static_cast<double>(k) / kShades));
+    for (int k = 1; k <= kShades; ++k)
+      palette.push_back(Scaled(blue, static_cast<double>(k) / kShades));
   return palette;
 }
 int FaceIndex(bool disc, float t) {
@@ -74,7 +75,8 @@ Coverage DrawLogo(Coverage& c, const LogoLayout& logo) {
   int top = static_cast<int>(logo.centreY - logo.discRadius);
   int bottom = static_cast<int>(std::ceil(logo.centreY + logo.discRadius));
   for (double cx : logo.centres) {
-    int left = static_cast<int>(cx - logo.discRadius), right = static_cast<int>(std::ceil(cx + logo.discRadius));
+    int left = static_cast<int>(cx - logo.discRadius),
+        right = static_cast<int>(std::ceil(cx + logo.discRadius));
     for (int y = std::max(top, 0); y < std::min(bottom, c.height); ++y)
       for (int x = std::max(left, 0); x < std::min(right, c.width); ++x) {
         float a = EllipseCoverage(x, y, cx, logo.centreY, logo.discRadius, logo.discRadius);
@@ -83,7 +85,8 @@ Coverage DrawLogo(Coverage& c, const LogoLayout& logo) {
   }
   Coverage discs = c;
   for (size_t i = 0; i < logo.centres.size(); ++i) {
-    Coverage letter = LetterCoverage(kLogo[i], c.width, c.height, logo.centres[i], logo.letterTop, logo.capHeight);
+    Coverage letter = LetterCoverage(kLogo[i], c.width, c.height, logo.centres[i], logo.letterTop,
+                                     logo.capHeight);
     for (size_t p = 0; p < c.value.size(); ++p) c.value[p] *= 1 - letter.value[p];
   }
   return discs;
@@ -125,7 +128,8 @@ constexpr float kBodyLevel = 0.6f;
 IndexImage FaceMask(const Coverage& shading, const Coverage& shapes) {
   IndexImage mask(shading.width, shading.height);
   auto inShape = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < shapes.width && y < shapes.height && shapes.at(x, y) * kShades >= 0.5f;
+    return x >= 0 && y >= 0 && x < shapes.width && y < shapes.height &&
+           shapes.at(x, y) * kShades >= 0.5f;
   };
   for (int y = 0; y < mask.height; ++y)
     for (int x = 0; x < mask.width; ++x) {
@@ -182,7 +186,8 @@ void DrawBall(IndexImage& sheet, int cell) {
   std::vector<Spot> spots;
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x) spots.push_back({std::hypot(x - 4.49, y - 4.47), x, y});
-  std::sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.distance < b.distance; });
+  std::sort(spots.begin(), spots.end(),
+            [](const Spot& a, const Spot& b) { return a.distance < b.distance; });
   int count = kBallPixels[cell];
   double radius = spots[count - 1].distance + 0.6;
   double peak = 1.0 - 0.03 * cell;
@@ -222,9 +227,10 @@ IndexImage DrawStrip() {
 
 // The 16 colours every 4-bit icon uses, in their customary order.
 std::vector<Rgb> StandardPalette() {
-  return {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
-          {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-          {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+  return {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+          {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+          {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+          {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
 }
 constexpr uint8_t kNavy = 4, kLightGrey = 7, kDarkGrey = 8, kWhite = 15;
 
@@ -258,7 +264,8 @@ IconImage DrawIcon(int size) {
       for (const Hand& h : hands) {
         double a = h.angleDegrees * M_PI / 180;
         double ex = c + h.length * std::sin(a), ey = c - h.length * std::cos(a);
-        if (d <= r - rim && SegmentDistance(px, py, c, c, ex, ey) <= h.halfWidth + 0.05) colour = h.colour;
+        if (d <= r - rim && SegmentDistance(px, py, c, c, ex, ey) <= h.halfWidth + 0.05)
+          colour = h.colour;
       }
       icon.colour.at(x, y) = colour;
       icon.transparent[y * size + x] = false;
@@ -294,20 +301,24 @@ bool WriteIconPng(const std::string& path, const IconImage& icon) {
 
 bool WriteIconPngs(const std::string& dir) {
   for (int size : {16, 32, 48})
-    if (!WriteIconPng(dir + "/brovelin-" + std::to_string(size) + ".png", DrawIcon(size))) return false;
+    if (!WriteIconPng(dir + "/brovelin-" + std::to_string(size) + ".png", DrawIcon(size)))
+      return false;
   return true;
 }
 
 bool WriteAll(const std::string& dir) {
   Face face = DrawFace();
   std::vector<Rgb> maskPalette = {{0, 0, 0}, {255, 255, 255}};
-  bool ok = WriteFile(dir + "/face.bmp", BmpFile(kFaceLayout, FacePalette(), face.face)) &&
-            WriteFile(dir + "/face_mask.bmp", BmpFile(kMaskLayout, maskPalette, face.mask)) &&
-            WriteFile(dir + "/balls.bmp", BmpFile(kBallsLayout, BallPalette(), DrawBalls())) &&
-            WriteFile(dir + "/logo_strip.bmp", BmpFile(kStripLayout, StripPalette(), DrawStrip())) &&
-            WriteFile(dir + "/brovelin.ico", IcoFile({DrawIcon(32), DrawIcon(16)}, StandardPalette())) &&
-            WriteIconPngs(dir);
-  if (ok) std::printf("imagegen: wrote %s (mask: %d opaque pixels)\n", dir.c_str(), CountBlack(face.mask));
+  bool ok =
+      WriteFile(dir + "/face.bmp", BmpFile(kFaceLayout, FacePalette(), face.face)) &&
+      WriteFile(dir + "/face_mask.bmp", BmpFile(kMaskLayout, maskPalette, face.mask)) &&
+      WriteFile(dir + "/balls.bmp", BmpFile(kBallsLayout, BallPalette(), DrawBalls())) &&
+      WriteFile(dir + "/logo_strip.bmp", BmpFile(kStripLayout, StripPalette(), DrawStrip())) &&
+      WriteFile(dir + "/brovelin.ico", IcoFile({DrawIcon(32), DrawIcon(16)}, StandardPalette())) &&
+      WriteIconPngs(dir);
+  if (ok)
+    std::printf("imagegen: wrote %s (mask: %d opaque pixels)\n", dir.c_str(),
+                CountBlack(face.mask));
   return ok;
 }
 

@@ -5,8 +5,8 @@
  */
 #include "raster.h"
 
-#include <png.h>
 #include <ft2build.h>
+#include <png.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
@@ -33,8 +33,8 @@ uint32_t Dword(const Bytes& b, size_t at) { return Word(b, at) | (Word(b, at + 2
 
 int Stride(int width, int bitCount) { return ((bitCount * width + 31) / 32) * 4; }
 
-void PutInfoHeader(Bytes& out, int width, int height, int bitCount, uint32_t sizeImage, int32_t resolution,
-                   uint32_t colorsUsed) {
+void PutInfoHeader(Bytes& out, int width, int height, int bitCount, uint32_t sizeImage,
+                   int32_t resolution, uint32_t colorsUsed) {
   PutDword(out, 40);
   PutDword(out, static_cast<uint32_t>(width));
   PutDword(out, static_cast<uint32_t>(height));
@@ -100,7 +100,8 @@ Coverage LetterCoverage(char letter, int width, int height, double cx, int top, 
   double capUnits = os2 && os2->sCapHeight > 0 ? os2->sCapHeight : face->units_per_EM * 0.729;
   double pixelSize = capHeight * face->units_per_EM / capUnits;
   FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(pixelSize * 64)), 72, 72);
-  if (FT_Load_Char(face, static_cast<unsigned char>(letter), FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP)) {
+  if (FT_Load_Char(face, static_cast<unsigned char>(letter),
+                   FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP)) {
     std::fprintf(stderr, "imagegen: no glyph for %c\n", letter);
     std::exit(1);
   }
@@ -130,8 +131,8 @@ Coverage LetterCoverage(char letter, int width, int height, double cx, int top, 
 
 Bytes BmpFile(const DibLayout& layout, const std::vector<Rgb>& palette, const IndexImage& pixels) {
   Bytes dib;
-  PutInfoHeader(dib, layout.width, layout.height, layout.bitCount, layout.sizeImageField, layout.resolution,
-                layout.colorsUsed);
+  PutInfoHeader(dib, layout.width, layout.height, layout.bitCount, layout.sizeImageField,
+                layout.resolution, layout.colorsUsed);
   PutPalette(dib, palette);
   size_t pixelStart = dib.size();
   PutRows(dib, pixels, layout.bitCount);
@@ -175,7 +176,8 @@ Bytes IcoFile(const std::vector<IconImage>& images, const std::vector<Rgb>& pale
 
 bool WriteFile(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out.flush());
 }
 
@@ -190,8 +192,9 @@ bool WritePng(const std::string& path, int width, int height, int channels, cons
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, width, height, 8, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, width, height, 8,
+               channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y)
     png_write_row(png, pixels + static_cast<size_t>(y) * width * channels);
@@ -220,7 +223,8 @@ bool DecodeDib(const Bytes& b, size_t at, bool andMask, Picture& out) {
   if (!colours) colours = 1u << bits;
   size_t table = at + Dword(b, at), pixels = table + 4 * colours;
   size_t stride = Stride(w, bits), maskStart = pixels + stride * h;
-  if (w <= 0 || h <= 0 || bits > 8 || b.size() < maskStart + (andMask ? Stride(w, 1) * h : 0)) return false;
+  if (w <= 0 || h <= 0 || bits > 8 || b.size() < maskStart + (andMask ? Stride(w, 1) * h : 0))
+    return false;
   out.width = w, out.height = h;
   out.rgb.assign(static_cast<size_t>(w) * h, Rgb{0, 0, 0});
   out.transparent.assign(static_cast<size_t>(w) * h, false);

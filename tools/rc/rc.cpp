@@ -194,7 +194,9 @@ void AlignDword(Bytes& out) {
   while (out.size() % 4) out.push_back(0);
 }
 uint32_t GetWord(const Bytes& in, size_t at) { return in[at] | (in[at + 1] << 8); }
-uint32_t GetDword(const Bytes& in, size_t at) { return GetWord(in, at) | (GetWord(in, at + 2) << 16); }
+uint32_t GetDword(const Bytes& in, size_t at) {
+  return GetWord(in, at) | (GetWord(in, at + 2) << 16);
+}
 
 // UTF-8 to NUL-terminated UTF-16, little-endian.
 void PutUtf16(Bytes& out, const std::string& text, int line) {
@@ -226,15 +228,33 @@ void PutUtf16(Bytes& out, const std::string& text, int line) {
 // The names a script may use in place of numbers: styles and languages.
 const std::map<std::string, uint32_t>& Symbols() {
   static const std::map<std::string, uint32_t> table = {
-      {"WS_POPUP", 0x80000000u},   {"WS_CHILD", 0x40000000},    {"WS_VISIBLE", 0x10000000},
-      {"WS_DISABLED", 0x08000000}, {"WS_CAPTION", 0x00C00000},  {"WS_BORDER", 0x00800000},
-      {"WS_DLGFRAME", 0x00400000}, {"WS_SYSMENU", 0x00080000},  {"WS_GROUP", 0x00020000},
-      {"WS_TABSTOP", 0x00010000},  {"DS_SETFONT", 0x40},        {"DS_MODALFRAME", 0x80},
-      {"BS_PUSHBUTTON", 0x0},      {"BS_DEFPUSHBUTTON", 0x1},   {"BS_AUTOCHECKBOX", 0x3},
-      {"BS_GROUPBOX", 0x7},        {"BS_AUTORADIOBUTTON", 0x9}, {"BS_OWNERDRAW", 0xB},
-      {"BS_CENTER", 0x300},        {"BS_FLAT", 0x8000},         {"SS_BITMAP", 0xE},
-      {"LANG_NEUTRAL", 0x00},      {"LANG_CZECH", 0x05},        {"SUBLANG_NEUTRAL", 0x00},
-      {"SUBLANG_DEFAULT", 0x01},   {"IDOK", 1},                 {"IDCANCEL", 2},
+      {"WS_POPUP", 0x80000000u},
+      {"WS_CHILD", 0x40000000},
+      {"WS_VISIBLE", 0x10000000},
+      {"WS_DISABLED", 0x08000000},
+      {"WS_CAPTION", 0x00C00000},
+      {"WS_BORDER", 0x00800000},
+      {"WS_DLGFRAME", 0x00400000},
+      {"WS_SYSMENU", 0x00080000},
+      {"WS_GROUP", 0x00020000},
+      {"WS_TABSTOP", 0x00010000},
+      {"DS_SETFONT", 0x40},
+      {"DS_MODALFRAME", 0x80},
+      {"BS_PUSHBUTTON", 0x0},
+      {"BS_DEFPUSHBUTTON", 0x1},
+      {"BS_AUTOCHECKBOX", 0x3},
+      {"BS_GROUPBOX", 0x7},
+      {"BS_AUTORADIOBUTTON", 0x9},
+      {"BS_OWNERDRAW", 0xB},
+      {"BS_CENTER", 0x300},
+      {"BS_FLAT", 0x8000},
+      {"SS_BITMAP", 0xE},
+      {"LANG_NEUTRAL", 0x00},
+      {"LANG_CZECH", 0x05},
+      {"SUBLANG_NEUTRAL", 0x00},
+      {"SUBLANG_DEFAULT", 0x01},
+      {"IDOK", 1},
+      {"IDCANCEL", 2},
       {"IDC_STATIC", 0xFFFFFFFFu},
   };
   return table;
@@ -242,9 +262,9 @@ const std::map<std::string, uint32_t>& Symbols() {
 
 // Predefined window classes are stored as 0xFFFF + atom.
 int ClassAtom(const std::string& name) {
-  static const std::map<std::string, int> atoms = {
-      {"BUTTON", 0x80}, {"EDIT", 0x81},      {"STATIC", 0x82},
-      {"LISTBOX", 0x83}, {"SCROLLBAR", 0x84}, {"COMBOBOX", 0x85}};
+  static const std::map<std::string, int> atoms = {{"BUTTON", 0x80},    {"EDIT", 0x81},
+                                                   {"STATIC", 0x82},    {"LISTBOX", 0x83},
+                                                   {"SCROLLBAR", 0x84}, {"COMBOBOX", 0x85}};
   std::string upper;
   for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   auto it = atoms.find(upper);
@@ -289,7 +309,9 @@ class Parser {
     if (pos_ < tokens_.size() - 1) ++pos_;
     return t;
   }
-  bool IsName(const Token& t, const char* name) const { return t.kind == Kind::Name && t.text == name; }
+  bool IsName(const Token& t, const char* name) const {
+    return t.kind == Kind::Name && t.text == name;
+  }
   int Line() const { return Peek().line; }
 
   void Expect(Kind kind, const char* what) {
@@ -365,8 +387,8 @@ class Parser {
   }
 
   void SkipMemoryOptions() {
-    static const char* options[] = {"DISCARDABLE", "MOVEABLE", "FIXED", "PURE", "IMPURE", "PRELOAD",
-                                    "LOADONCALL"};
+    static const char* options[] = {"DISCARDABLE", "MOVEABLE", "FIXED",     "PURE",
+                                    "IMPURE",      "PRELOAD",  "LOADONCALL"};
     for (bool again = true; again;) {
       again = false;
       for (const char* o : options)
@@ -396,7 +418,8 @@ class Parser {
 
   void Add(uint16_t type, uint16_t id, uint16_t language, Bytes data, int line) {
     for (const Resource& r : resources_)
-      if (r.type == type && r.id == id) Fail(line, "resource " + std::to_string(id) + " defined twice");
+      if (r.type == type && r.id == id)
+        Fail(line, "resource " + std::to_string(id) + " defined twice");
     resources_.push_back({type, id, language, std::move(data)});
   }
 
@@ -427,11 +450,13 @@ class Parser {
     for (uint32_t i = 0; i < count; ++i) {
       size_t entry = 6 + 16 * i;
       uint32_t length = GetDword(file, entry + 8), offset = GetDword(file, entry + 12);
-      if (offset > file.size() || length > file.size() - offset) Fail(line, name + " has a broken image entry");
+      if (offset > file.size() || length > file.size() - offset)
+        Fail(line, name + " has a broken image entry");
       uint16_t imageId = nextIconId_++;
       group.insert(group.end(), file.begin() + entry, file.begin() + entry + 12);
       PutWord(group, imageId);
-      Add(kTypeIcon, imageId, language_, Bytes(file.begin() + offset, file.begin() + offset + length), line);
+      Add(kTypeIcon, imageId, language_,
+          Bytes(file.begin() + offset, file.begin() + offset + length), line);
     }
     Add(kTypeGroupIcon, id, language_, group, line);
   }
@@ -568,8 +593,8 @@ std::string TableSource(const std::vector<Resource>& resources, const std::strin
   for (size_t i = 0; i < resources.size(); ++i) {
     const Resource& r = resources[i];
     std::snprintf(hex, sizeof hex, "0x%04X", r.language);
-    out << "  {" << r.type << ", " << r.id << ", " << hex << ", kBlock" << i << ", " << r.data.size()
-        << "},\n";
+    out << "  {" << r.type << ", " << r.id << ", " << hex << ", kBlock" << i << ", "
+        << r.data.size() << "},\n";
   }
   out << "};\nconst int kResourceCount = " << resources.size() << ";\n\n}  // namespace platform\n";
   return out.str();

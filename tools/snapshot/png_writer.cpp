@@ -27,8 +27,8 @@ std::vector<png_byte> RgbRow(const std::vector<uint32_t>& pixels, int width, int
 
 }  // namespace
 
-bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels, int width,
-              int height, std::string* error) {
+bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height,
+              std::string* error) {
   if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) {
     *error = "nothing to write";
     return false;

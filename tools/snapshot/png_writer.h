@@ -8,5 +8,5 @@
 #include <vector>
 
 // False, with a reason in *error, when the file cannot be written.
-bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels, int width,
-              int height, std::string* error);
+bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height,
+              std::string* error);

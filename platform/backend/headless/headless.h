@@ -20,8 +20,8 @@ using platform::NativeId;
 struct Config {
   int screenWidth = 1024;
   int screenHeight = 768;
-  int bitsPerPixel = 32;   // 8 makes a palette display
-  bool win9x = false;      // act as the Windows 95/98/Me family
+  int bitsPerPixel = 32;      // 8 makes a palette display
+  bool win9x = false;         // act as the Windows 95/98/Me family
   bool sectionMemory = true;  // false: DIB sections come back without pixel memory
   DWORD startTick = 100000;
   SYSTEMTIME localTime = {2026, 12, 2, 22, 10, 8, 30, 0};  // at startTick; advances with the clock
@@ -49,7 +49,7 @@ class Simulator {
   void at(DWORD tick, std::function<void()> action);
   void keyDown(DWORD tick, int virtualKey);  // WM_KEYDOWN then, 20 ms later, WM_KEYUP
   void keyUp(DWORD tick, int virtualKey);
-  void press(DWORD tick, int virtualKey);    // key down only
+  void press(DWORD tick, int virtualKey);  // key down only
   // Screen coordinates; the press, and the release 20 ms later.  Buttons 1, 2, 3
   // are left, middle, right; 4 and 5 turn the wheel up and down (one message).
   void click(DWORD tick, int x, int y, int button = 1);

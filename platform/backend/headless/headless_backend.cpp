@@ -83,7 +83,8 @@ bool HeadlessBackend::setSystemPalette(const PALETTEENTRY* entries, int count) {
 NativeId HeadlessBackend::addWindow(SimWindow w) {
   w.id = nextId_++;
   w.serial = nextSerial_++;
-  if (w.parent == 0) w.buffer.assign(static_cast<size_t>(std::max(w.width, 0)) * std::max(w.height, 0), kUnpainted);
+  if (w.parent == 0)
+    w.buffer.assign(static_cast<size_t>(std::max(w.width, 0)) * std::max(w.height, 0), kUnpainted);
   NativeId id = w.id;
   windows_[id] = std::move(w);
   return id;
@@ -160,7 +161,8 @@ void HeadlessBackend::setTitle(NativeId window, const char* utf8) {
 // Any client's top-level window, the oldest first.
 NativeId HeadlessBackend::findWindow(const char* className, const char* title) {
   for (auto& [id, w] : windows_) {  // ids grow with creation
-    if (w.alive && w.parent == 0 && Matches(className, w.className) && Matches(title, w.title)) return id;
+    if (w.alive && w.parent == 0 && Matches(className, w.className) && Matches(title, w.title))
+      return id;
   }
   return 0;
 }
@@ -237,7 +239,8 @@ const SimWindow* HeadlessBackend::topLevelOf(const SimWindow& w, POINT* offset) 
 }
 
 uint32_t HeadlessBackend::colourOf(const platform::PixelSpan& span, int x, int y) const {
-  const auto* pixel = static_cast<const uint8_t*>(span.pixels) + static_cast<ptrdiff_t>(y) * span.strideBytes +
+  const auto* pixel = static_cast<const uint8_t*>(span.pixels) +
+                      static_cast<ptrdiff_t>(y) * span.strideBytes +
                       static_cast<ptrdiff_t>(x) * span.bytesPerPixel;
   uint32_t value = *pixel;
   if (span.bytesPerPixel != 1) std::copy(pixel, pixel + 4, reinterpret_cast<uint8_t*>(&value));
@@ -284,8 +287,9 @@ void HeadlessBackend::paint(NativeId window, const RECT& area, ColourAt colourAt
   const SimWindow* top = topLevelOf(*w, &offset);
   if (!top) return;
   auto& buffer = windows_[top->id].buffer;
-  bool hasChildren = std::any_of(windows_.begin(), windows_.end(),
-                                 [&](const auto& kv) { return kv.second.parent == window && kv.second.alive; });
+  bool hasChildren = std::any_of(windows_.begin(), windows_.end(), [&](const auto& kv) {
+    return kv.second.parent == window && kv.second.alive;
+  });
   for (int wy = std::max(0, int(area.top)); wy < std::min(w->height, int(area.bottom)); ++wy) {
     for (int wx = std::max(0, int(area.left)); wx < std::min(w->width, int(area.right)); ++wx) {
       if (hasChildren && coveredByChild(*w, wx, wy)) continue;
@@ -312,7 +316,8 @@ void HeadlessBackend::setCursorVisible(NativeId window, bool visible) {
 bool HeadlessBackend::postForeign(NativeId window, UINT message, WPARAM wParam, LPARAM lParam) {
   SimWindow* w = alive(window);
   if (!w) return false;
-  w->foreignMessages.push_back(MSG{reinterpret_cast<HWND>(window), message, wParam, lParam, tickCount(), cursor_});
+  w->foreignMessages.push_back(
+      MSG{reinterpret_cast<HWND>(window), message, wParam, lParam, tickCount(), cursor_});
   return true;
 }
 
@@ -355,7 +360,8 @@ NativeId HeadlessBackend::windowAt(POINT screen, POINT* client) {
     *client = POINT{screen.x - o.x, screen.y - o.y};
     candidates.clear();
     for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
-      if (it->second.parent == id && it->second.alive && !it->second.foreign) candidates.push_back(it->first);
+      if (it->second.parent == id && it->second.alive && !it->second.foreign)
+        candidates.push_back(it->first);
     }
   }
   return best;

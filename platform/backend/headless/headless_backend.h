@@ -104,7 +104,7 @@ class HeadlessBackend final : public platform::Backend {
   uint64_t limit() const { return config_.runLimitMs; }
 
   Config config_;
-  uint64_t elapsed_ = 0;  // milliseconds since startTick, never wrapping
+  uint64_t elapsed_ = 0;    // milliseconds since startTick, never wrapping
   int fruitlessStops_ = 0;  // stops in a row without a new retrieval
   std::multimap<uint64_t, Event> script_;
   std::map<NativeId, SimWindow> windows_;

@@ -93,11 +93,13 @@ void Simulator::keyDown(DWORD tick, int virtualKey) {
 }
 
 void Simulator::keyUp(DWORD tick, int virtualKey) {
-  Sim().schedule(tick, [virtualKey](platform::EventSink& sink) { SendKey(sink, virtualKey, false); });
+  Sim().schedule(tick,
+                 [virtualKey](platform::EventSink& sink) { SendKey(sink, virtualKey, false); });
 }
 
 void Simulator::press(DWORD tick, int virtualKey) {
-  Sim().schedule(tick, [virtualKey](platform::EventSink& sink) { SendKey(sink, virtualKey, true); });
+  Sim().schedule(tick,
+                 [virtualKey](platform::EventSink& sink) { SendKey(sink, virtualKey, true); });
 }
 
 void Simulator::click(DWORD tick, int x, int y, int button) {

@@ -38,7 +38,8 @@ constexpr uint32_t kSeatVersion = 5;    // frame events on the pointer
 
 WaylandBackend& BackendOf(void* data) { return *static_cast<WaylandBackend*>(data); }
 
-void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
+void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
+              uint32_t version) {
   BackendOf(data).addGlobal(registry, name, interface, version);
 }
 void OnGlobalRemove(void* data, wl_registry*, uint32_t name) { BackendOf(data).removeGlobal(name); }
@@ -48,8 +49,8 @@ void OnPing(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, 
 const xdg_wm_base_listener kWmBaseListener = {OnPing};
 
 Output& OutputOf(void* data) { return *static_cast<Output*>(data); }
-void OnOutputGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*,
-                      const char*, int32_t) {
+void OnOutputGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t,
+                      const char*, const char*, int32_t) {
   if (OutputOf(data).xdgOutput) return;  // its own word on the position counts
   OutputOf(data).x = x;
   OutputOf(data).y = y;
@@ -60,10 +61,12 @@ void OnOutputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t
   OutputOf(data).modeHeight = height;
 }
 void OnOutputDone(void*, wl_output*) {}
-void OnOutputScale(void* data, wl_output*, int32_t factor) { OutputOf(data).scale = std::max(1, factor); }
+void OnOutputScale(void* data, wl_output*, int32_t factor) {
+  OutputOf(data).scale = std::max(1, factor);
+}
 void OnOutputText(void*, wl_output*, const char*) {}
-const wl_output_listener kOutputListener = {OnOutputGeometry, OnOutputMode, OnOutputDone, OnOutputScale,
-                                            OnOutputText,     OnOutputText};
+const wl_output_listener kOutputListener = {OnOutputGeometry, OnOutputMode, OnOutputDone,
+                                            OnOutputScale,    OnOutputText, OnOutputText};
 
 void OnLogicalPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
   OutputOf(data).x = x;
@@ -75,8 +78,8 @@ void OnLogicalSize(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
 }
 void OnXdgOutputDone(void*, zxdg_output_v1*) {}
 void OnXdgOutputText(void*, zxdg_output_v1*, const char*) {}
-const zxdg_output_v1_listener kXdgOutputListener = {OnLogicalPosition, OnLogicalSize, OnXdgOutputDone,
-                                                    OnXdgOutputText, OnXdgOutputText};
+const zxdg_output_v1_listener kXdgOutputListener = {
+    OnLogicalPosition, OnLogicalSize, OnXdgOutputDone, OnXdgOutputText, OnXdgOutputText};
 
 void OnSeatCapabilities(void* data, wl_seat*, uint32_t capabilities) {
   BackendOf(data).seatCapabilities(capabilities);
@@ -93,7 +96,10 @@ RECT OutputRect(const Output& output) {
 
 }  // namespace
 
-WaylandBackend::WaylandBackend() { pending_.reserve(64); delivering_.reserve(64); }
+WaylandBackend::WaylandBackend() {
+  pending_.reserve(64);
+  delivering_.reserve(64);
+}
 
 WaylandBackend::~WaylandBackend() { shutdown(); }
 
@@ -108,7 +114,8 @@ void WaylandBackend::connect() {
   display_ = wl_display_connect(nullptr);
   if (!display_) {
     const char* name = getenv("WAYLAND_DISPLAY");
-    fprintf(stderr, "brovelin: cannot connect to Wayland display \"%s\"\n", name ? name : "wayland-0");
+    fprintf(stderr, "brovelin: cannot connect to Wayland display \"%s\"\n",
+            name ? name : "wayland-0");
     exit(1);
   }
   x11::InstallTerminationHandler();
@@ -130,7 +137,8 @@ void WaylandBackend::roundtrip() {
 // The compositor has gone: nothing can be shown any more, so end quietly.
 void WaylandBackend::lost() { _exit(1); }
 
-void WaylandBackend::addGlobal(wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
+void WaylandBackend::addGlobal(wl_registry* registry, uint32_t name, const char* interface,
+                               uint32_t version) {
   auto bind = [&](const wl_interface* kind, uint32_t wanted) {
     return wl_registry_bind(registry, name, kind, std::min(version, wanted));
   };
@@ -148,7 +156,8 @@ void WaylandBackend::addGlobal(wl_registry* registry, uint32_t name, const char*
     seatName_ = name;
     wl_seat_add_listener(seat_, &kSeatListener, this);
   } else if (strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
-    outputManager_ = static_cast<zxdg_output_manager_v1*>(bind(&zxdg_output_manager_v1_interface, 2));
+    outputManager_ =
+        static_cast<zxdg_output_manager_v1*>(bind(&zxdg_output_manager_v1_interface, 2));
     for (auto& output : outputs_) describeOutput(*output);
   } else if (strcmp(interface, wl_output_interface.name) == 0) {
     auto output = std::make_unique<Output>();
@@ -176,7 +185,8 @@ void WaylandBackend::removeGlobal(uint32_t name) {
     seat_ = nullptr;
     return;
   }
-  auto gone = std::find_if(outputs_.begin(), outputs_.end(), [name](auto& output) { return output->name == name; });
+  auto gone = std::find_if(outputs_.begin(), outputs_.end(),
+                           [name](auto& output) { return output->name == name; });
   if (gone != outputs_.end()) {
     if ((*gone)->xdgOutput) zxdg_output_v1_destroy((*gone)->xdgOutput);
     wl_output_destroy((*gone)->output);
@@ -190,7 +200,8 @@ Output* WaylandBackend::outputOf(wl_output* output) {
   return nullptr;
 }
 
-void WaylandBackend::queue(Pending::Kind kind, NativeId window, UINT message, WPARAM wParam, LPARAM lParam) {
+void WaylandBackend::queue(Pending::Kind kind, NativeId window, UINT message, WPARAM wParam,
+                           LPARAM lParam) {
   pending_.push_back(Pending{kind, window, message, wParam, lParam});
 }
 
@@ -198,13 +209,16 @@ void WaylandBackend::queue(Pending::Kind kind, NativeId window, UINT message, WP
 void WaylandBackend::deliver(EventSink& sink) {
   if (focusLeft_ && !keyboardFocus_) {
     for (auto& [id, window] : windows_)
-      if (window->kind != WindowKind::Child && window->visible) queue(Pending::Input, id, WM_ACTIVATEAPP, FALSE, 0);
+      if (window->kind != WindowKind::Child && window->visible)
+        queue(Pending::Input, id, WM_ACTIVATEAPP, FALSE, 0);
   }
   focusLeft_ = false;
   delivering_.swap(pending_);
   for (const Pending& event : delivering_) {
     switch (event.kind) {
-      case Pending::Input: sink.input(event.window, event.message, event.wParam, event.lParam); break;
+      case Pending::Input:
+        sink.input(event.window, event.message, event.wParam, event.lParam);
+        break;
       case Pending::Invalidate: sink.invalidate(event.window, nullptr); break;
       case Pending::Vanished: sink.vanished(event.window); break;
       case Pending::Close: sink.closeRequested(event.window); break;

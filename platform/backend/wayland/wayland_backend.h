@@ -42,8 +42,8 @@ namespace platform::wayland {
 struct Output {
   wl_output* output = nullptr;
   zxdg_output_v1* xdgOutput = nullptr;  // where it sits: wl_output itself may say (0, 0)
-  uint32_t name = 0;  // the registry's name for it
-  int x = 0, y = 0;   // in the compositor's space
+  uint32_t name = 0;                    // the registry's name for it
+  int x = 0, y = 0;                     // in the compositor's space
   int modeWidth = 0, modeHeight = 0;
   int scale = 1;
   int logicalWidth = 0, logicalHeight = 0;  // from xdg-output; 0 until known
@@ -74,10 +74,10 @@ struct Surface {
   int originX = 0, originY = 0;  // where it sits in its window's client area
   int width = 0, height = 0;     // the buffers' size (0 until known)
   bool configured = false;
-  bool closed = false;  // the compositor took it away (its output went)
+  bool closed = false;                              // the compositor took it away (its output went)
   std::vector<std::unique_ptr<ShmBuffer>> buffers;  // at most kMaxBuffers
-  int latest = -1;   // the buffer holding the newest content
-  int writing = -1;  // the buffer that presents go into until the commit
+  int latest = -1;                                  // the buffer holding the newest content
+  int writing = -1;            // the buffer that presents go into until the commit
   RECT damage = {0, 0, 0, 0};  // written since the last commit
   bool dirty = false;
 };
@@ -87,12 +87,12 @@ enum class WindowKind { FullScreen, Dialog, TopLevel, Child };
 struct WindowRecord {
   NativeId id = 0;
   WindowKind kind = WindowKind::Child;
-  NativeId parent = 0;  // children only
+  NativeId parent = 0;       // children only
   RECT area = {0, 0, 0, 0};  // a child's place in its parent's client area; else (0, 0, w, h)
   bool visible = false;
   bool cursorHidden = false;
   NativeId owner = 0;
-  std::string className, title;  // top-level windows: their app id and title
+  std::string className, title;                    // top-level windows: their app id and title
   std::vector<std::unique_ptr<Surface>> surfaces;  // top-level windows while shown
 };
 
@@ -161,7 +161,8 @@ class WaylandBackend final : public Backend {
   void pointerMotion(double x, double y);
   void pointerButton(uint32_t button, bool press);
   void pointerAxis(uint32_t axis, double value);
-  void queue(Pending::Kind kind, NativeId window, UINT message = 0, WPARAM wParam = 0, LPARAM lParam = 0);
+  void queue(Pending::Kind kind, NativeId window, UINT message = 0, WPARAM wParam = 0,
+             LPARAM lParam = 0);
 
  private:
   wl_display* display();  // connects on first use; exits with a message when it cannot
@@ -189,7 +190,8 @@ class WaylandBackend final : public Backend {
   // Presentation (wayland_present.cpp).
   void presentTo(Surface& surface, const RECT& area, const PixelSpan& span, int spanX, int spanY,
                  const RECT* occluders, int occluderCount);
-  int collectOccluders(const WindowRecord& window, int offsetX, int offsetY, RECT* out, int capacity);
+  int collectOccluders(const WindowRecord& window, int offsetX, int offsetY, RECT* out,
+                       int capacity);
   ShmBuffer* writableBuffer(Surface& surface, const RECT* covered);
   ShmBuffer* newBuffer(Surface& surface);
   bool waitForRelease(Surface& surface);
@@ -221,7 +223,7 @@ class WaylandBackend final : public Backend {
   std::vector<std::unique_ptr<Output>> outputs_;
 
   std::map<NativeId, std::unique_ptr<WindowRecord>> windows_;
-  std::vector<NativeId> zOrder_;  // children, lowest first
+  std::vector<NativeId> zOrder_;                // children, lowest first
   static constexpr NativeId kFirstId = 0x1000;  // our windows' ids; below are none of ours
   NativeId nextId_ = kFirstId;
   std::vector<Pending> pending_;

@@ -33,22 +33,27 @@ void OnKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t si
 void OnKeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
   BackendOf(data).keyboardEnter(surface);
 }
-void OnKeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) { BackendOf(data).keyboardLeave(); }
+void OnKeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
+  BackendOf(data).keyboardLeave();
+}
 void OnKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
   BackendOf(data).key(key + 8, state == WL_KEYBOARD_KEY_STATE_PRESSED);
 }
-void OnModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
-                 uint32_t group) {
+void OnModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched,
+                 uint32_t locked, uint32_t group) {
   BackendOf(data).modifiers(depressed, latched, locked, group);
 }
 void OnRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
 const wl_keyboard_listener kKeyboardListener = {OnKeymap, OnKeyboardEnter, OnKeyboardLeave,
                                                 OnKey,    OnModifiers,     OnRepeatInfo};
 
-void OnPointerEnter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+void OnPointerEnter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x,
+                    wl_fixed_t y) {
   BackendOf(data).pointerEnter(serial, surface, wl_fixed_to_double(x), wl_fixed_to_double(y));
 }
-void OnPointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*) { BackendOf(data).pointerLeave(); }
+void OnPointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*) {
+  BackendOf(data).pointerLeave();
+}
 void OnPointerMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
   BackendOf(data).pointerMotion(wl_fixed_to_double(x), wl_fixed_to_double(y));
 }
@@ -63,13 +68,13 @@ void OnAxisSource(void*, wl_pointer*, uint32_t) {}
 void OnAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
 void OnAxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
 void OnAxisValue120(void*, wl_pointer*, uint32_t, int32_t) {}
-const wl_pointer_listener kPointerListener = {OnPointerEnter, OnPointerLeave, OnPointerMotion,
-                                              OnPointerButton, OnPointerAxis,  OnPointerFrame,
-                                              OnAxisSource,    OnAxisStop,     OnAxisDiscrete,
-                                              OnAxisValue120};
+const wl_pointer_listener kPointerListener = {
+    OnPointerEnter, OnPointerLeave, OnPointerMotion, OnPointerButton, OnPointerAxis,
+    OnPointerFrame, OnAxisSource,   OnAxisStop,      OnAxisDiscrete,  OnAxisValue120};
 
 bool IsAltKeysym(xkb_keysym_t keysym) {
-  return keysym == XKB_KEY_Alt_L || keysym == XKB_KEY_Alt_R || keysym == XKB_KEY_Meta_L || keysym == XKB_KEY_Meta_R;
+  return keysym == XKB_KEY_Alt_L || keysym == XKB_KEY_Alt_R || keysym == XKB_KEY_Meta_L ||
+         keysym == XKB_KEY_Meta_R;
 }
 
 }  // namespace
@@ -96,12 +101,13 @@ void WaylandBackend::seatCapabilities(uint32_t capabilities) {
 
 // A new keymap (a virtual keyboard brings its own): keys start released.
 void WaylandBackend::keymap(uint32_t format, int fd, uint32_t size) {
-  void* text = format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0)
-                                                          : MAP_FAILED;
+  void* text = format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1
+                   ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0)
+                   : MAP_FAILED;
   close(fd);
   if (text == MAP_FAILED || !xkb_) return;
-  xkb_keymap* map = xkb_keymap_new_from_string(xkb_, static_cast<const char*>(text), XKB_KEYMAP_FORMAT_TEXT_V1,
-                                               XKB_KEYMAP_COMPILE_NO_FLAGS);
+  xkb_keymap* map = xkb_keymap_new_from_string(
+      xkb_, static_cast<const char*>(text), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
   munmap(text, size);
   if (!map) return;
   resetKeyboard();
@@ -134,10 +140,12 @@ void WaylandBackend::key(uint32_t keycode, bool press) {
   if (!keyboardFocus_ || !keymap_ || !keyState_) return;
   xkb_layout_index_t layout = xkb_state_key_get_layout(keyState_, keycode);
   const xkb_keysym_t* syms = nullptr;
-  int count = xkb_keymap_key_get_syms_by_level(keymap_, keycode, layout == XKB_LAYOUT_INVALID ? 0 : layout, 0, &syms);
+  int count = xkb_keymap_key_get_syms_by_level(keymap_, keycode,
+                                               layout == XKB_LAYOUT_INVALID ? 0 : layout, 0, &syms);
   xkb_keysym_t keysym = count > 0 ? syms[0] : XKB_KEY_NoSymbol;
-  bool alt = xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0 ||
-             IsAltKeysym(keysym);
+  bool alt =
+      xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0 ||
+      IsAltKeysym(keysym);
   unsigned code = keycode & 0xFF;
   bool wasDown = keyDown_[code];
   keyDown_[code] = press;
@@ -146,7 +154,8 @@ void WaylandBackend::key(uint32_t keycode, bool press) {
         x11::KeystrokeLParam(code, alt, wasDown, !press));
 }
 
-void WaylandBackend::modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group) {
+void WaylandBackend::modifiers(uint32_t depressed, uint32_t latched, uint32_t locked,
+                               uint32_t group) {
   if (keyState_) xkb_state_update_mask(keyState_, depressed, latched, locked, 0, 0, group);
 }
 
@@ -193,8 +202,8 @@ void WaylandBackend::pointerMotion(double x, double y) {
   WindowRecord* top = recordOf(pointerWindow_);
   if (!top || !pointerSurface_) return;
   int localX = 0, localY = 0;
-  NativeId target = windowAt(*top, pointerX_ + pointerSurface_->originX, pointerY_ + pointerSurface_->originY,
-                             &localX, &localY);
+  NativeId target = windowAt(*top, pointerX_ + pointerSurface_->originX,
+                             pointerY_ + pointerSurface_->originY, &localX, &localY);
   queue(Pending::Input, target, WM_MOUSEMOVE, buttonState(), MAKELPARAM(localX, localY));
 }
 
@@ -206,11 +215,13 @@ void WaylandBackend::pointerButton(uint32_t button, bool press) {
   auto index = std::find(std::begin(kButtons), std::end(kButtons), button) - std::begin(kButtons);
   WindowRecord* top = recordOf(pointerWindow_);
   if (index >= 3 || !top || !pointerSurface_) return;
-  buttons_ = press ? buttons_ | kFlag[index] : buttons_ & ~kFlag[index];  // the state after this event
+  buttons_ =
+      press ? buttons_ | kFlag[index] : buttons_ & ~kFlag[index];  // the state after this event
   int localX = 0, localY = 0;
-  NativeId target = windowAt(*top, pointerX_ + pointerSurface_->originX, pointerY_ + pointerSurface_->originY,
-                             &localX, &localY);
-  queue(Pending::Input, target, press ? kDown[index] : kUp[index], buttonState(), MAKELPARAM(localX, localY));
+  NativeId target = windowAt(*top, pointerX_ + pointerSurface_->originX,
+                             pointerY_ + pointerSurface_->originY, &localX, &localY);
+  queue(Pending::Input, target, press ? kDown[index] : kUp[index], buttonState(),
+        MAKELPARAM(localX, localY));
 }
 
 // The wheel goes to the top-level window with the position on the screen.
@@ -218,14 +229,17 @@ void WaylandBackend::pointerAxis(uint32_t axis, double value) {
   if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL || value == 0 || !pointerWindow_) return;
   short delta = value < 0 ? kWheelDelta : static_cast<short>(-kWheelDelta);
   POINT at = cursorPos();
-  queue(Pending::Input, pointerWindow_, WM_MOUSEWHEEL, MAKEWPARAM(buttonState(), delta), MAKELPARAM(at.x, at.y));
+  queue(Pending::Input, pointerWindow_, WM_MOUSEWHEEL, MAKEWPARAM(buttonState(), delta),
+        MAKELPARAM(at.x, at.y));
 }
 
 WPARAM WaylandBackend::buttonState() const {
   WPARAM flags = buttons_;
-  if (keyState_ && xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0)
+  if (keyState_ &&
+      xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0)
     flags |= MK_SHIFT;
-  if (keyState_ && xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0)
+  if (keyState_ &&
+      xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0)
     flags |= MK_CONTROL;
   return flags;
 }
@@ -239,7 +253,9 @@ NativeId WaylandBackend::windowAt(WindowRecord& topLevel, int x, int y, int* loc
     for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
       WindowRecord* child = recordOf(*it);
       if (!child || !child->visible || child->parent != at) continue;
-      if (x < child->area.left || x >= child->area.right || y < child->area.top || y >= child->area.bottom) continue;
+      if (x < child->area.left || x >= child->area.right || y < child->area.top ||
+          y >= child->area.bottom)
+        continue;
       x -= child->area.left;
       y -= child->area.top;
       at = child->id;
@@ -277,9 +293,11 @@ void WaylandBackend::applyCursor() {
   wl_buffer* buffer = wl_cursor_image_get_buffer(image);
   if (!cursorSurface_) cursorSurface_ = wl_compositor_create_surface(compositor_);
   wl_surface_attach(cursorSurface_, buffer, 0, 0);
-  wl_surface_damage(cursorSurface_, 0, 0, static_cast<int32_t>(image->width), static_cast<int32_t>(image->height));
+  wl_surface_damage(cursorSurface_, 0, 0, static_cast<int32_t>(image->width),
+                    static_cast<int32_t>(image->height));
   wl_surface_commit(cursorSurface_);
-  wl_pointer_set_cursor(pointer_, pointerSerial_, cursorSurface_, static_cast<int32_t>(image->hotspot_x),
+  wl_pointer_set_cursor(pointer_, pointerSerial_, cursorSurface_,
+                        static_cast<int32_t>(image->hotspot_x),
                         static_cast<int32_t>(image->hotspot_y));
 }
 

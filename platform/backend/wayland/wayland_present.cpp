@@ -25,7 +25,8 @@ namespace {
 
 constexpr size_t kMaxBuffers = 3;
 constexpr int kMaxOccluders = 64;
-constexpr int kReleaseWaitMs = 1000;  // a compositor that keeps every buffer longer loses the present
+constexpr int kReleaseWaitMs =
+    1000;  // a compositor that keeps every buffer longer loses the present
 
 bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
@@ -37,11 +38,14 @@ RECT Union(const RECT& a, const RECT& b) {
 }
 
 bool Clip(RECT& a, const RECT& b) {
-  a = RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  a = RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
   return !Empty(a);
 }
 
-RECT Offset(const RECT& r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+RECT Offset(const RECT& r, int dx, int dy) {
+  return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 
 void OnBufferRelease(void* data, wl_buffer*) { static_cast<ShmBuffer*>(data)->busy = false; }
 const wl_buffer_listener kBufferListener = {OnBufferRelease};
@@ -50,7 +54,8 @@ void CopyRect(const ShmBuffer& from, ShmBuffer& to, RECT area) {
   if (!Clip(area, RECT{0, 0, to.width, to.height})) return;
   size_t bytes = static_cast<size_t>(area.right - area.left) * 4;
   for (int row = area.top; row < area.bottom; ++row) {
-    size_t at = static_cast<size_t>(row) * static_cast<size_t>(to.width) + static_cast<size_t>(area.left);
+    size_t at =
+        static_cast<size_t>(row) * static_cast<size_t>(to.width) + static_cast<size_t>(area.left);
     memcpy(to.pixels + at, from.pixels + at, bytes);
   }
 }
@@ -67,8 +72,8 @@ void CopyMissing(const ShmBuffer& from, ShmBuffer& to, const RECT& missing, cons
 }
 
 // Copies one row's [left, right) from source, skipping what the occluders cover.
-void CopyRow(uint32_t* target, const uint32_t* source, int left, int right, int row, const RECT* occluders,
-             int count) {
+void CopyRow(uint32_t* target, const uint32_t* source, int left, int right, int row,
+             const RECT* occluders, int count) {
   int from = left;
   while (from < right) {
     int stop = right, skipTo = from;
@@ -93,12 +98,14 @@ void CopyRow(uint32_t* target, const uint32_t* source, int left, int right, int 
 // of its top-level window that shows that place.
 void WaylandBackend::present(NativeId id, int x, int y, const PixelSpan& span) {
   WindowRecord* window = recordOf(id);
-  if (!window || !window->visible || !span.pixels || span.bytesPerPixel != 4 || span.width <= 0 || span.height <= 0)
+  if (!window || !window->visible || !span.pixels || span.bytesPerPixel != 4 || span.width <= 0 ||
+      span.height <= 0)
     return;
   int offsetX = 0, offsetY = 0;
   WindowRecord& top = topLevelOf(*window, &offsetX, &offsetY);
   RECT area{x, y, x + span.width, y + span.height};
-  if (!Clip(area, RECT{0, 0, window->area.right - window->area.left, window->area.bottom - window->area.top}))
+  if (!Clip(area, RECT{0, 0, window->area.right - window->area.left,
+                       window->area.bottom - window->area.top}))
     return;
   area = Offset(area, offsetX, offsetY);
   RECT occluders[kMaxOccluders];
@@ -114,8 +121,8 @@ void WaylandBackend::present(NativeId id, int x, int y, const PixelSpan& span) {
 
 // What covers the window: its visible children, and the visible siblings
 // stacked above it or above one of its ancestors; in top-level coordinates.
-int WaylandBackend::collectOccluders(const WindowRecord& window, int offsetX, int offsetY, RECT* out,
-                                     int capacity) {
+int WaylandBackend::collectOccluders(const WindowRecord& window, int offsetX, int offsetY,
+                                     RECT* out, int capacity) {
   int count = 0;
   for (NativeId id : zOrder_) {
     const WindowRecord* child = recordOf(id);
@@ -141,16 +148,19 @@ int WaylandBackend::collectOccluders(const WindowRecord& window, int offsetX, in
 
 // Writes the part (top-level coordinates) of the span whose first pixel sits
 // at (spanX, spanY) into the surface's writable buffer.
-void WaylandBackend::presentTo(Surface& surface, const RECT& part, const PixelSpan& span, int spanX, int spanY,
-                               const RECT* occluders, int occluderCount) {
+void WaylandBackend::presentTo(Surface& surface, const RECT& part, const PixelSpan& span, int spanX,
+                               int spanY, const RECT* occluders, int occluderCount) {
   RECT written = Offset(part, -surface.originX, -surface.originY);
   ShmBuffer* buffer = writableBuffer(surface, occluderCount == 0 ? &written : nullptr);
   if (!buffer) return;
   auto source = static_cast<const unsigned char*>(span.pixels);
   for (int row = part.top; row < part.bottom; ++row) {
-    auto line = reinterpret_cast<const uint32_t*>(source + static_cast<ptrdiff_t>(row - spanY) * span.strideBytes) +
+    auto line = reinterpret_cast<const uint32_t*>(source + static_cast<ptrdiff_t>(row - spanY) *
+                                                               span.strideBytes) +
                 (part.left - spanX);
-    uint32_t* target = buffer->pixels + static_cast<ptrdiff_t>(row - surface.originY) * buffer->width - surface.originX;
+    uint32_t* target = buffer->pixels +
+                       static_cast<ptrdiff_t>(row - surface.originY) * buffer->width -
+                       surface.originX;
     if (occluderCount == 0)
       memcpy(target + part.left, line, static_cast<size_t>(part.right - part.left) * 4);
     else
@@ -167,7 +177,8 @@ ShmBuffer* WaylandBackend::writableBuffer(Surface& surface, const RECT* covered)
   if (surface.width <= 0 || surface.height <= 0) return nullptr;
   for (;;) {
     int choice = -1;
-    if (surface.latest >= 0 && !surface.buffers[static_cast<size_t>(surface.latest)]->busy) choice = surface.latest;
+    if (surface.latest >= 0 && !surface.buffers[static_cast<size_t>(surface.latest)]->busy)
+      choice = surface.latest;
     for (size_t i = 0; choice < 0 && i < surface.buffers.size(); ++i)
       if (!surface.buffers[i]->busy) choice = static_cast<int>(i);
     if (choice < 0 && surface.buffers.size() < kMaxBuffers && newBuffer(surface))
@@ -175,7 +186,8 @@ ShmBuffer* WaylandBackend::writableBuffer(Surface& surface, const RECT* covered)
     if (choice >= 0) {
       ShmBuffer& buffer = *surface.buffers[static_cast<size_t>(choice)];
       if (surface.latest >= 0 && choice != surface.latest)
-        CopyMissing(*surface.buffers[static_cast<size_t>(surface.latest)], buffer, buffer.missing, covered);
+        CopyMissing(*surface.buffers[static_cast<size_t>(surface.latest)], buffer, buffer.missing,
+                    covered);
       buffer.missing = RECT{0, 0, 0, 0};
       surface.writing = choice;
       return &buffer;
@@ -203,8 +215,8 @@ ShmBuffer* WaylandBackend::newBuffer(Surface& surface) {
   }
   buffer->pixels = static_cast<uint32_t*>(memory);
   wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, static_cast<int32_t>(buffer->bytes));
-  buffer->buffer = wl_shm_pool_create_buffer(pool, 0, surface.width, surface.height, surface.width * 4,
-                                             WL_SHM_FORMAT_XRGB8888);
+  buffer->buffer = wl_shm_pool_create_buffer(pool, 0, surface.width, surface.height,
+                                             surface.width * 4, WL_SHM_FORMAT_XRGB8888);
   wl_shm_pool_destroy(pool);
   close(fd);
   wl_buffer_add_listener(buffer->buffer, &kBufferListener, buffer.get());
@@ -218,7 +230,8 @@ ShmBuffer* WaylandBackend::newBuffer(Surface& surface) {
 bool WaylandBackend::waitForRelease(Surface& surface) {
   DWORD start = tickCount();
   auto anyFree = [&] {
-    return std::any_of(surface.buffers.begin(), surface.buffers.end(), [](auto& b) { return !b->busy; });
+    return std::any_of(surface.buffers.begin(), surface.buffers.end(),
+                       [](auto& b) { return !b->busy; });
   };
   while (!anyFree()) {
     int left = kReleaseWaitMs - static_cast<int>(tickCount() - start);
@@ -260,9 +273,11 @@ void WaylandBackend::commit(Surface& surface) {
   ShmBuffer* buffer = writableBuffer(surface, nullptr);
   if (!buffer) return;
   RECT damage = surface.damage;
-  if (Empty(damage) && surface.latest != surface.writing) damage = RECT{0, 0, surface.width, surface.height};
+  if (Empty(damage) && surface.latest != surface.writing)
+    damage = RECT{0, 0, surface.width, surface.height};
   wl_surface_attach(surface.surface, buffer->buffer, 0, 0);
-  wl_surface_damage(surface.surface, damage.left, damage.top, damage.right - damage.left, damage.bottom - damage.top);
+  wl_surface_damage(surface.surface, damage.left, damage.top, damage.right - damage.left,
+                    damage.bottom - damage.top);
   wl_surface_commit(surface.surface);
   buffer->busy = true;
   for (auto& other : surface.buffers)

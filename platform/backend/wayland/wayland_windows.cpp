@@ -34,10 +34,13 @@ constexpr const char* kSaverTitle = "Screen Saver";
 Surface& SurfaceOf(void* data) { return *static_cast<Surface*>(data); }
 WaylandBackend& OwnerOf(Surface& surface) { return *surface.backend; }
 
-void OnLayerConfigure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t width, uint32_t height) {
+void OnLayerConfigure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t width,
+                      uint32_t height) {
   OwnerOf(SurfaceOf(data)).configureLayer(SurfaceOf(data), serial, width, height);
 }
-void OnLayerClosed(void* data, zwlr_layer_surface_v1*) { OwnerOf(SurfaceOf(data)).surfaceClosed(SurfaceOf(data)); }
+void OnLayerClosed(void* data, zwlr_layer_surface_v1*) {
+  OwnerOf(SurfaceOf(data)).surfaceClosed(SurfaceOf(data));
+}
 const zwlr_layer_surface_v1_listener kLayerListener = {OnLayerConfigure, OnLayerClosed};
 
 void OnXdgConfigure(void* data, xdg_surface*, uint32_t serial) {
@@ -48,11 +51,13 @@ const xdg_surface_listener kXdgSurfaceListener = {OnXdgConfigure};
 void OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
   OwnerOf(SurfaceOf(data)).noteToplevelSize(SurfaceOf(data), width, height);
 }
-void OnToplevelClose(void* data, xdg_toplevel*) { OwnerOf(SurfaceOf(data)).surfaceClosed(SurfaceOf(data)); }
+void OnToplevelClose(void* data, xdg_toplevel*) {
+  OwnerOf(SurfaceOf(data)).surfaceClosed(SurfaceOf(data));
+}
 void OnToplevelBounds(void*, xdg_toplevel*, int32_t, int32_t) {}
 void OnToplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
-const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevelClose, OnToplevelBounds,
-                                                 OnToplevelCapabilities};
+const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevelClose,
+                                                 OnToplevelBounds, OnToplevelCapabilities};
 
 // The lock's path: one per compositor, so that two sessions do not meet.
 std::string LockPath() {
@@ -71,7 +76,8 @@ int OpenLock() {
 
 // Wayland shows a client no other client's window: ends as a missing display does.
 [[noreturn]] void NeedX11Window(const char* what, unsigned long id) {
-  fprintf(stderr, "brovelin: %s %lu is an X11 window, and there is no X11 display here\n", what, id);
+  fprintf(stderr, "brovelin: %s %lu is an X11 window, and there is no X11 display here\n", what,
+          id);
   exit(1);
 }
 
@@ -82,7 +88,8 @@ void RefuseHackWindow() {
 }
 
 bool IsSaverName(const char* className, const char* title) {
-  return className && title && strcmp(className, kSaverClass) == 0 && strcmp(title, kSaverTitle) == 0;
+  return className && title && strcmp(className, kSaverClass) == 0 &&
+         strcmp(title, kSaverTitle) == 0;
 }
 
 }  // namespace
@@ -102,7 +109,8 @@ WindowKind KindOf(const NativeWindowSpec& request) {
 // Wayland cannot show: the process ends as it ends without a display.
 NativeId WaylandBackend::createWindow(const NativeWindowSpec& request) {
   display();
-  if (request.parent && !recordOf(request.parent)) NeedX11Window("window", static_cast<unsigned long>(request.parent));
+  if (request.parent && !recordOf(request.parent))
+    NeedX11Window("window", static_cast<unsigned long>(request.parent));
   if (request.saverFullScreen) RefuseHackWindow();
   auto window = std::make_unique<WindowRecord>();
   window->id = nextId_++;
@@ -160,13 +168,14 @@ void WaylandBackend::makeLayerSurfaces(WindowRecord& window) {
     std::unique_ptr<Surface> surface = newSurface(window);
     surface->originX = output->x - screen.left;
     surface->originY = output->y - screen.top;
-    surface->layer = zwlr_layer_shell_v1_get_layer_surface(layerShell_, surface->surface, output->output,
-                                                           ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "screensaver");
+    surface->layer =
+        zwlr_layer_shell_v1_get_layer_surface(layerShell_, surface->surface, output->output,
+                                              ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "screensaver");
     zwlr_layer_surface_v1_add_listener(surface->layer, &kLayerListener, surface.get());
-    zwlr_layer_surface_v1_set_anchor(surface->layer,
-                                     ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
-                                         ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
-    zwlr_layer_surface_v1_set_exclusive_zone(surface->layer, -1);  // over panels too
+    zwlr_layer_surface_v1_set_anchor(
+        surface->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                            ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+    zwlr_layer_surface_v1_set_exclusive_zone(surface->layer, -1);         // over panels too
     zwlr_layer_surface_v1_set_keyboard_interactivity(surface->layer, 1);  // exclusive
     wl_surface_commit(surface->surface);
     window.surfaces.push_back(std::move(surface));
@@ -200,7 +209,8 @@ void WaylandBackend::makeToplevel(WindowRecord& window) {
 }
 
 // The compositor picked the output's size: buffers of that size, and a paint.
-void WaylandBackend::configureLayer(Surface& surface, uint32_t serial, uint32_t width, uint32_t height) {
+void WaylandBackend::configureLayer(Surface& surface, uint32_t serial, uint32_t width,
+                                    uint32_t height) {
   zwlr_layer_surface_v1_ack_configure(surface.layer, serial);
   resizeBuffers(surface, static_cast<int>(width), static_cast<int>(height));
   surface.configured = true;
@@ -233,7 +243,8 @@ void WaylandBackend::surfaceClosed(Surface& surface) {
     return;
   }
   surface.closed = true;
-  bool allClosed = std::all_of(window.surfaces.begin(), window.surfaces.end(), [](auto& s) { return s->closed; });
+  bool allClosed = std::all_of(window.surfaces.begin(), window.surfaces.end(),
+                               [](auto& s) { return s->closed; });
   if (allClosed) queue(Pending::Vanished, window.id);
 }
 
@@ -302,7 +313,8 @@ bool WaylandBackend::windowExists(NativeId id) {
 bool WaylandBackend::clientRect(NativeId id, RECT* rect) {
   WindowRecord* window = recordOf(id);
   if (!window) return false;
-  *rect = RECT{0, 0, window->area.right - window->area.left, window->area.bottom - window->area.top};
+  *rect =
+      RECT{0, 0, window->area.right - window->area.left, window->area.bottom - window->area.top};
   return true;
 }
 
@@ -312,7 +324,8 @@ bool WaylandBackend::windowRect(NativeId id, RECT* rect) {
   if (!window) return false;
   int x = 0, y = 0;
   topLevelOf(*window, &x, &y);
-  *rect = RECT{x, y, x + window->area.right - window->area.left, y + window->area.bottom - window->area.top};
+  *rect = RECT{x, y, x + window->area.right - window->area.left,
+               y + window->area.bottom - window->area.top};
   return true;
 }
 
@@ -337,7 +350,8 @@ void WaylandBackend::showWindow(NativeId id, bool visible) {
 void WaylandBackend::invalidateUnder(const WindowRecord& child) {
   queue(Pending::Invalidate, child.parent);
   for (auto& [id, sibling] : windows_)
-    if (sibling.get() != &child && sibling->kind == WindowKind::Child && sibling->parent == child.parent)
+    if (sibling.get() != &child && sibling->kind == WindowKind::Child &&
+        sibling->parent == child.parent)
       queue(Pending::Invalidate, id);
 }
 

@@ -38,7 +38,8 @@ TrapState gTrap;
 // Errors never end the process: a foreign window may vanish at any moment, and
 // what failed is reported through the trap or as the window's destruction.
 int OnXError(Display*, XErrorEvent* error) {
-  if (gTrap.active && error->serial >= gTrap.firstSerial && gTrap.code == 0) gTrap.code = error->error_code;
+  if (gTrap.active && error->serial >= gTrap.firstSerial && gTrap.code == 0)
+    gTrap.code = error->error_code;
   if (gBackend) gBackend->noteWindowError(error->resourceid, error->error_code, error->serial);
   return 0;
 }
@@ -53,7 +54,8 @@ void FillWithIndices(uint8_t (&pixelOf)[256]) {
 }
 
 uint32_t RgbOf(const PALETTEENTRY& entry) {
-  return static_cast<uint32_t>(entry.peRed) << 16 | static_cast<uint32_t>(entry.peGreen) << 8 | entry.peBlue;
+  return static_cast<uint32_t>(entry.peRed) << 16 | static_cast<uint32_t>(entry.peGreen) << 8 |
+         entry.peBlue;
 }
 
 long MillisecondsOf(clockid_t clock) {
@@ -89,17 +91,19 @@ Window ParseWindowVariable(const char* text) {
   errno = 0;
   unsigned long long value = strtoull(text, &end, 0);
   while (end && (*end == ' ' || *end == '\t' || *end == '\n')) ++end;
-  if (errno || !end || *end || value > 0x1FFFFFFFull) return 0;  // X ids have their top 3 bits clear
+  if (errno || !end || *end || value > 0x1FFFFFFFull)
+    return 0;  // X ids have their top 3 bits clear
   return static_cast<Window>(value);
 }
 
 uint32_t GreyOf(const PALETTEENTRY& entry) {
-  const uint32_t level = (299u * entry.peRed + 587u * entry.peGreen + 114u * entry.peBlue + 500u) / 1000u;
+  const uint32_t level =
+      (299u * entry.peRed + 587u * entry.peGreen + 114u * entry.peBlue + 500u) / 1000u;
   return level * 0x010101u;
 }
 
-void MatchPaletteToCells(const PALETTEENTRY* entries, int count, const uint32_t* cells, int cellCount,
-                         bool grey, uint8_t* pixelOf) {
+void MatchPaletteToCells(const PALETTEENTRY* entries, int count, const uint32_t* cells,
+                         int cellCount, bool grey, uint8_t* pixelOf) {
   for (int i = 0; i < count; ++i) {
     const uint32_t wanted = grey ? GreyOf(entries[i]) : RgbOf(entries[i]);
     pixelOf[i] = static_cast<uint8_t>(NearestIndex(cells, cellCount, wanted));
@@ -138,7 +142,8 @@ void X11Backend::openDisplay() {
   int major = 0, minor = 0;
   Bool pixmaps = False;
   // Asked first, so that a server without it draws no message from Xlib.
-  shmAvailable_ = XShmQueryExtension(display_) && XShmQueryVersion(display_, &major, &minor, &pixmaps);
+  shmAvailable_ =
+      XShmQueryExtension(display_) && XShmQueryVersion(display_, &major, &minor, &pixmaps);
   InstallTerminationHandler();
   readHackWindow();
 }
@@ -240,14 +245,17 @@ void X11Backend::storePalette(Visual* visual, const PALETTEENTRY* entries, int c
 void X11Backend::matchPalette(Visual* visual, const PALETTEENTRY* entries, int count) {
   const int cellCount = std::clamp(visual->map_entries, 1, 256);
   std::vector<XColor> cells(static_cast<size_t>(cellCount));
-  for (int i = 0; i < cellCount; ++i) cells[static_cast<size_t>(i)].pixel = static_cast<unsigned long>(i);
+  for (int i = 0; i < cellCount; ++i)
+    cells[static_cast<size_t>(i)].pixel = static_cast<unsigned long>(i);
   XQueryColors(display_, DefaultColormap(display_, screen_), cells.data(), cellCount);
   std::vector<uint32_t> cellRgb;
   for (const XColor& cell : cells)
-    cellRgb.push_back(static_cast<uint32_t>(cell.red >> 8) << 16 | static_cast<uint32_t>(cell.green >> 8) << 8 |
+    cellRgb.push_back(static_cast<uint32_t>(cell.red >> 8) << 16 |
+                      static_cast<uint32_t>(cell.green >> 8) << 8 |
                       static_cast<uint32_t>(cell.blue >> 8));
   std::fill_n(pixelOfIndex_, 256, uint8_t{0});
-  MatchPaletteToCells(entries, count, cellRgb.data(), cellCount, visual->c_class == StaticGray, pixelOfIndex_);
+  MatchPaletteToCells(entries, count, cellRgb.data(), cellCount, visual->c_class == StaticGray,
+                      pixelOfIndex_);
   pixelsAreIndices_ = false;
 }
 
@@ -279,7 +287,9 @@ void X11Backend::noteWindowError(XID resource, unsigned char errorCode, unsigned
   if (watchedForeign_.count(resource)) vanished_.push_back(resource);
 }
 
-long X11Backend::boottimeOffsetMs() { return MillisecondsOf(CLOCK_BOOTTIME) - MillisecondsOf(CLOCK_MONOTONIC); }
+long X11Backend::boottimeOffsetMs() {
+  return MillisecondsOf(CLOCK_BOOTTIME) - MillisecondsOf(CLOCK_MONOTONIC);
+}
 
 }  // namespace platform::x11
 

@@ -48,8 +48,8 @@ uint32_t GreyOf(const PALETTEENTRY& entry);
 // The X pixel that shows each of count system-palette entries on a colormap
 // that cannot be written: the cell (0x00RRGGBB each) nearest in colour, or
 // nearest in brightness on a grey visual.
-void MatchPaletteToCells(const PALETTEENTRY* entries, int count, const uint32_t* cells, int cellCount,
-                         bool grey, uint8_t* pixelOf);
+void MatchPaletteToCells(const PALETTEENTRY* entries, int count, const uint32_t* cells,
+                         int cellCount, bool grey, uint8_t* pixelOf);
 
 // Catches the X errors of the requests sent between its making and finish(),
 // which waits for the server's answer and returns the first error code, or 0.
@@ -74,16 +74,17 @@ enum class WindowKind {
 };
 
 inline bool IsTopLevelKind(WindowKind kind) {
-  return kind == WindowKind::FullScreen || kind == WindowKind::Dialog || kind == WindowKind::TopLevel;
+  return kind == WindowKind::FullScreen || kind == WindowKind::Dialog ||
+         kind == WindowKind::TopLevel;
 }
 
 struct WindowRecord {
   WindowKind kind = WindowKind::Child;
-  Window parent = 0;        // the X parent (root for top-level windows)
+  Window parent = 0;  // the X parent (root for top-level windows)
   int depth = 0;
   Visual* visual = nullptr;
   int width = 0, height = 0;  // kept from ConfigureNotify, so a GetDC asks the server nothing
-  bool dead = false;        // the server destroyed it (with a foreign parent)
+  bool dead = false;          // the server destroyed it (with a foreign parent)
   bool cursorHidden = false;
   bool grabPending = false;  // full screen: mapped, but the grabs are not both held
   bool keyboardGrabbed = false;
@@ -217,22 +218,24 @@ class X11Backend final : public Backend {
   void waitForRequest(unsigned long serial);
   void copySpan(const PixelSpan& span);
   PixelSegment* segmentHolding(const void* first, size_t bytes);
-  bool presentFromSegment(Window window, const WindowRecord& rec, int x, int y, const PixelSpan& span);
-  bool segmentImageFor(PixelSegment& segment, Window window, const WindowRecord& rec, const PixelSpan& span);
+  bool presentFromSegment(Window window, const WindowRecord& rec, int x, int y,
+                          const PixelSpan& span);
+  bool segmentImageFor(PixelSegment& segment, Window window, const WindowRecord& rec,
+                       const PixelSpan& span);
   void dropSegmentImage(PixelSegment& segment);
 
   Display* display_ = nullptr;
   bool shutDown_ = false;
   int screen_ = 0;
   Window root_ = 0;
-  Window hackWindow_ = 0;    // from XSCREENSAVER_WINDOW
+  Window hackWindow_ = 0;     // from XSCREENSAVER_WINDOW
   bool hackInvalid_ = false;  // the variable is set but names no window
   std::map<Window, WindowRecord> windows_;
   std::set<Window> watchedForeign_;  // preview parents: their destruction ends our children
-  std::vector<Window> vanished_;      // reported at the next wait
+  std::vector<Window> vanished_;     // reported at the next wait
   std::map<std::string, Atom> atoms_;
   Cursor blankCursor_ = 0;
-  Colormap paletteMap_ = 0;   // private colormap on an 8-bit display that can be written
+  Colormap paletteMap_ = 0;  // private colormap on an 8-bit display that can be written
   // The X pixel of each system-palette index; not the index itself only where
   // the colormap is fixed (StaticColor, StaticGray).
   uint8_t pixelOfIndex_[256] = {};

@@ -70,7 +70,7 @@ UINT VirtualKeyForKeysym(KeySym keysym) {
 }
 
 LPARAM KeystrokeLParam(unsigned keycode, bool altDown, bool wasDown, bool release) {
-  DWORD value = 1;  // repeat count
+  DWORD value = 1;                                  // repeat count
   DWORD scanCode = keycode >= 8 ? keycode - 8 : 0;  // evdev key codes are scan codes plus 8
   value |= (scanCode & 0xFF) << 16;
   if (altDown) value |= 1u << 29;
@@ -138,8 +138,8 @@ void X11Backend::dispatch(XEvent& event, EventSink& sink) {
     case ButtonRelease: return dispatchButton(event.xbutton, sink);
     case MotionNotify: {
       XEvent next;  // only the latest of a run of motions matters
-      while (XEventsQueued(display_, QueuedAlready) && XPeekEvent(display_, &next) && next.type == MotionNotify &&
-             next.xmotion.window == window)
+      while (XEventsQueued(display_, QueuedAlready) && XPeekEvent(display_, &next) &&
+             next.type == MotionNotify && next.xmotion.window == window)
         XNextEvent(display_, &event);
       sink.input(window, WM_MOUSEMOVE, KeyStateFlags(event.xmotion.state),
                  MAKELPARAM(event.xmotion.x, event.xmotion.y));
@@ -152,7 +152,8 @@ void X11Backend::dispatch(XEvent& event, EventSink& sink) {
         rec->grabPending = true;
         tryGrab(window, *rec);
       } else if (rec->kind == WindowKind::Dialog && !windowManagerRunning()) {
-        XSetInputFocus(display_, window, RevertToParent, CurrentTime);  // nobody else will give it focus
+        XSetInputFocus(display_, window, RevertToParent,
+                       CurrentTime);  // nobody else will give it focus
       }
       return;
     case UnmapNotify:  // the server ends a grab whose window is no longer viewable
@@ -187,7 +188,8 @@ void X11Backend::dispatchKey(XKeyEvent& key, EventSink& sink) {
   bool wasDown = keyDown_[code];
   keyDown_[code] = press;
   UINT message = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-  sink.input(topLevelOf(key.window), message, VirtualKeyForKeysym(keysym), KeystrokeLParam(code, alt, wasDown, !press));
+  sink.input(topLevelOf(key.window), message, VirtualKeyForKeysym(keysym),
+             KeystrokeLParam(code, alt, wasDown, !press));
 }
 
 void X11Backend::dispatchButton(XButtonEvent& button, EventSink& sink) {
@@ -199,7 +201,8 @@ void X11Backend::dispatchButton(XButtonEvent& button, EventSink& sink) {
   if (button.button >= Button1 && button.button <= Button3) {
     int index = static_cast<int>(button.button - Button1);
     state = press ? state | kFlag[index] : state & ~kFlag[index];  // the state after this event
-    sink.input(button.window, press ? kDown[index] : kUp[index], state, MAKELPARAM(button.x, button.y));
+    sink.input(button.window, press ? kDown[index] : kUp[index], state,
+               MAKELPARAM(button.x, button.y));
   } else if (press && (button.button == Button4 || button.button == Button5)) {
     short delta = button.button == Button4 ? kWheelDelta : static_cast<short>(-kWheelDelta);
     sink.input(topLevelOf(button.window), WM_MOUSEWHEEL, MAKEWPARAM(state, delta),

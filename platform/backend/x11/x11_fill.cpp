@@ -26,7 +26,8 @@ bool X11Backend::fill(NativeId id, const RECT& area, uint32_t value, int bytesPe
   // An index becomes its cell's pixel, as a put of it would (a fixed 8-bit colormap).
   if (bytesPerPixel == 1) value = pixelOfIndex_[value & 0xFF];
   XSetForeground(display_, fillGc_, PixelFor(value, bytesPerPixel, rec->visual, rec->depth));
-  XFillRectangle(display_, window, fillGc_, area.left, area.top, static_cast<unsigned>(area.right - area.left),
+  XFillRectangle(display_, window, fillGc_, area.left, area.top,
+                 static_cast<unsigned>(area.right - area.left),
                  static_cast<unsigned>(area.bottom - area.top));
   return true;
 }

@@ -36,7 +36,8 @@ unsigned long Channel(unsigned value, unsigned long mask) {
   if (!mask) return 0;
   int shift = std::countr_zero(mask);
   int bits = std::popcount(mask);
-  unsigned long scaled = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8) : value >> (8 - bits);
+  unsigned long scaled =
+      bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8) : value >> (8 - bits);
   return (scaled << shift) & mask;
 }
 
@@ -49,20 +50,21 @@ unsigned long PixelFor(uint32_t rgb, int bytesPerPixel, const Visual* visual, in
   if (bytesPerPixel == 1) rgb = rgb * 0x010101u;  // an index shown as grey
   unsigned long colourBits = visual->red_mask | visual->green_mask | visual->blue_mask;
   unsigned long alpha = depth == 32 ? ~colourBits & 0xFFFFFFFFul : 0;
-  return alpha | Channel((rgb >> 16) & 0xFF, visual->red_mask) | Channel((rgb >> 8) & 0xFF, visual->green_mask) |
-         Channel(rgb & 0xFF, visual->blue_mask);
+  return alpha | Channel((rgb >> 16) & 0xFF, visual->red_mask) |
+         Channel((rgb >> 8) & 0xFF, visual->green_mask) | Channel(rgb & 0xFF, visual->blue_mask);
 }
 
 namespace {
 
 // Whether the span's bytes are already the image's: on an 8-bit visual, only
 // where the pixels are the palette indices themselves.
-bool CopiesDirectly(const XImage* image, const Visual* visual, int bytesPerPixel, bool pixelsAreIndices) {
+bool CopiesDirectly(const XImage* image, const Visual* visual, int bytesPerPixel,
+                    bool pixelsAreIndices) {
   if (bytesPerPixel == 1) return image->bits_per_pixel == 8 && pixelsAreIndices;
   if (image->depth != 24) return false;  // a 32-bit visual wants an alpha byte
   bool lsb = (image->byte_order == LSBFirst) == NativeIsLsbFirst();
-  return image->bits_per_pixel == 32 && lsb && visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
-         visual->blue_mask == 0xFF;
+  return image->bits_per_pixel == 32 && lsb && visual->red_mask == 0xFF0000 &&
+         visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
 }
 
 // A new segment of this size, attached by the server synchronously.  It is
@@ -121,7 +123,8 @@ void X11Backend::present(NativeId id, int x, int y, const PixelSpan& span) {
     }
 }
 
-void X11Backend::presentTile(Window window, const WindowRecord& rec, int x, int y, const PixelSpan& tile) {
+void X11Backend::presentTile(Window window, const WindowRecord& rec, int x, int y,
+                             const PixelSpan& tile) {
   if (!ensureImage(window, rec, tile.width, tile.height)) return;
   waitForPendingPut();
   copySpan(tile);
@@ -174,7 +177,8 @@ bool X11Backend::ensureImage(Window window, const WindowRecord& rec, int width, 
   present_.depth = rec.depth;
   present_.visual = rec.visual;
   if (!present_.visual) return false;
-  if (!(shmAvailable_ && makeSharedImage(width, height)) && !makePlainImage(width, height)) return false;
+  if (!(shmAvailable_ && makeSharedImage(width, height)) && !makePlainImage(width, height))
+    return false;
   XGCValues values{};
   values.graphics_exposures = False;
   present_.gc = XCreateGC(display_, window, GCGraphicsExposures, &values);
@@ -184,8 +188,9 @@ bool X11Backend::ensureImage(Window window, const WindowRecord& rec, int width, 
 // BadAccess (a remote server) turns shared memory off for good.
 bool X11Backend::makeSharedImage(int width, int height) {
   XShmSegmentInfo& shm = present_.shm;
-  XImage* image = XShmCreateImage(display_, present_.visual, static_cast<unsigned>(present_.depth), ZPixmap,
-                                  nullptr, &shm, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XImage* image =
+      XShmCreateImage(display_, present_.visual, static_cast<unsigned>(present_.depth), ZPixmap,
+                      nullptr, &shm, static_cast<unsigned>(width), static_cast<unsigned>(height));
   if (!image) return false;
   if (!AttachSegment(display_, shm, static_cast<size_t>(image->bytes_per_line) * image->height)) {
     XDestroyImage(image);
@@ -200,10 +205,12 @@ bool X11Backend::makeSharedImage(int width, int height) {
 
 bool X11Backend::makePlainImage(int width, int height) {
   int pad = present_.depth > 16 ? 32 : present_.depth > 8 ? 16 : 8;
-  XImage* image = XCreateImage(display_, present_.visual, static_cast<unsigned>(present_.depth), ZPixmap, 0,
-                               nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), pad, 0);
+  XImage* image =
+      XCreateImage(display_, present_.visual, static_cast<unsigned>(present_.depth), ZPixmap, 0,
+                   nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), pad, 0);
   if (!image) return false;
-  image->data = static_cast<char*>(calloc(static_cast<size_t>(image->bytes_per_line), static_cast<size_t>(height)));
+  image->data = static_cast<char*>(
+      calloc(static_cast<size_t>(image->bytes_per_line), static_cast<size_t>(height)));
   if (!image->data) {
     XDestroyImage(image);
     return false;
@@ -241,7 +248,8 @@ void X11Backend::copySpan(const PixelSpan& span) {
   if (span.bytesPerPixel == 1 && image->bits_per_pixel == 8) {  // indices through the table
     for (int row = 0; row < span.height; ++row) {
       const unsigned char* line = source + static_cast<ptrdiff_t>(row) * span.strideBytes;
-      auto out = reinterpret_cast<uint8_t*>(image->data + static_cast<ptrdiff_t>(row) * image->bytes_per_line);
+      auto out = reinterpret_cast<uint8_t*>(image->data +
+                                            static_cast<ptrdiff_t>(row) * image->bytes_per_line);
       for (int column = 0; column < span.width; ++column) out[column] = pixelOfIndex_[line[column]];
     }
     return;
@@ -254,7 +262,8 @@ void X11Backend::copySpan(const PixelSpan& span) {
         value = pixelOfIndex_[line[column]];
       else
         memcpy(&value, line + static_cast<ptrdiff_t>(column) * 4, 4);
-      XPutPixel(image, column, row, PixelFor(value, span.bytesPerPixel, present_.visual, present_.depth));
+      XPutPixel(image, column, row,
+                PixelFor(value, span.bytesPerPixel, present_.visual, present_.depth));
     }
   }
 }
@@ -309,7 +318,8 @@ PixelSegment* X11Backend::segmentHolding(const void* first, size_t bytes) {
 }
 
 // A span inside a segment, in the window's own format, goes from there.
-bool X11Backend::presentFromSegment(Window window, const WindowRecord& rec, int x, int y, const PixelSpan& span) {
+bool X11Backend::presentFromSegment(Window window, const WindowRecord& rec, int x, int y,
+                                    const PixelSpan& span) {
   if (segments_.empty() || span.strideBytes <= 0) return false;
   size_t extent = static_cast<size_t>(span.height - 1) * static_cast<size_t>(span.strideBytes) +
                   static_cast<size_t>(span.width) * static_cast<size_t>(span.bytesPerPixel);
@@ -317,7 +327,8 @@ bool X11Backend::presentFromSegment(Window window, const WindowRecord& rec, int 
   if (!segment || !segmentImageFor(*segment, window, rec, span)) return false;
   auto offset = static_cast<size_t>(static_cast<const char*>(span.pixels) - segment->shm.shmaddr);
   int sourceY = static_cast<int>(offset / static_cast<size_t>(span.strideBytes));
-  int sourceX = static_cast<int>(offset % static_cast<size_t>(span.strideBytes)) / span.bytesPerPixel;
+  int sourceX =
+      static_cast<int>(offset % static_cast<size_t>(span.strideBytes)) / span.bytesPerPixel;
   segment->putSerial = NextRequest(display_);
   XShmPutImage(display_, window, segment->gc, segment->image, sourceX, sourceY, x, y,
                static_cast<unsigned>(span.width), static_cast<unsigned>(span.height), True);
@@ -335,9 +346,9 @@ bool X11Backend::segmentImageFor(PixelSegment& segment, Window window, const Win
   dropSegmentImage(segment);
   if (!rec.visual || span.strideBytes % span.bytesPerPixel != 0) return false;
   auto rows = static_cast<unsigned>(segment.bytes / static_cast<size_t>(span.strideBytes));
-  XImage* image = XShmCreateImage(display_, rec.visual, static_cast<unsigned>(rec.depth), ZPixmap,
-                                  segment.shm.shmaddr, &segment.shm,
-                                  static_cast<unsigned>(span.strideBytes / span.bytesPerPixel), rows);
+  XImage* image = XShmCreateImage(
+      display_, rec.visual, static_cast<unsigned>(rec.depth), ZPixmap, segment.shm.shmaddr,
+      &segment.shm, static_cast<unsigned>(span.strideBytes / span.bytesPerPixel), rows);
   if (!image) return false;
   segment.image = image;
   segment.depth = rec.depth;

@@ -14,7 +14,8 @@ namespace platform::x11 {
 
 namespace {
 
-constexpr long kInputMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+constexpr long kInputMask =
+    KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 constexpr long kFrameMask = ExposureMask | StructureNotifyMask | FocusChangeMask;
 constexpr unsigned kGrabPointerMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
@@ -51,9 +52,10 @@ Window X11Backend::createFullScreen(const NativeWindowSpec& request) {
   attributes.override_redirect = True;
   attributes.background_pixel = BlackPixel(display_, screen_);
   attributes.event_mask = kInputMask | kFrameMask | VisibilityChangeMask;
-  Window window = XCreateWindow(display_, root_, 0, 0, DisplayWidth(display_, screen_),
-                                DisplayHeight(display_, screen_), 0, CopyFromParent, InputOutput,
-                                CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+  Window window =
+      XCreateWindow(display_, root_, 0, 0, DisplayWidth(display_, screen_),
+                    DisplayHeight(display_, screen_), 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
   record(window, WindowKind::FullScreen, root_);
   setNames(window, request.className, request.title);
   Atom state[2] = {atom("_NET_WM_STATE_ABOVE"), atom("_NET_WM_STATE_FULLSCREEN")};
@@ -84,7 +86,9 @@ Window X11Backend::adoptHackWindow() {
 Window X11Backend::createPreview(const NativeWindowSpec& request) {
   Window parent = static_cast<Window>(request.parent);
   XWindowAttributes parentAttributes;
-  if (!XGetWindowAttributes(display_, parent, &parentAttributes) || parentAttributes.c_class == InputOnly) return 0;
+  if (!XGetWindowAttributes(display_, parent, &parentAttributes) ||
+      parentAttributes.c_class == InputOnly)
+    return 0;
   watchedForeign_.insert(parent);
   XSelectInput(display_, parent, StructureNotifyMask);  // its destruction, never its input
   XSetWindowAttributes attributes{};
@@ -97,9 +101,9 @@ Window X11Backend::createPreview(const NativeWindowSpec& request) {
   int width = request.width > 0 ? request.width : parentAttributes.width;
   int height = request.height > 0 ? request.height : parentAttributes.height;
   ErrorTrap trap(display_);
-  Window window = XCreateWindow(display_, parent, request.x, request.y, static_cast<unsigned>(width),
-                                static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                mask, &attributes);
+  Window window = XCreateWindow(display_, parent, request.x, request.y,
+                                static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                                CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
   if (trap.finish() != 0) return 0;
   record(window, WindowKind::Preview, parent);
   setNames(window, request.className, request.title);
@@ -113,10 +117,14 @@ Window X11Backend::createOrdinary(const NativeWindowSpec& request) {
   XSetWindowAttributes attributes{};
   attributes.background_pixel = BlackPixel(display_, screen_);
   attributes.event_mask = kInputMask | kFrameMask;
-  Window window = XCreateWindow(display_, parent, request.x, request.y, static_cast<unsigned>(request.width > 0 ? request.width : 1),
-                                static_cast<unsigned>(request.height > 0 ? request.height : 1), 0, CopyFromParent,
-                                InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
-  WindowKind kind = parent != root_ ? WindowKind::Child : request.dialog ? WindowKind::Dialog : WindowKind::TopLevel;
+  Window window = XCreateWindow(display_, parent, request.x, request.y,
+                                static_cast<unsigned>(request.width > 0 ? request.width : 1),
+                                static_cast<unsigned>(request.height > 0 ? request.height : 1), 0,
+                                CopyFromParent, InputOutput, CopyFromParent,
+                                CWBackPixel | CWEventMask, &attributes);
+  WindowKind kind = parent != root_  ? WindowKind::Child
+                    : request.dialog ? WindowKind::Dialog
+                                     : WindowKind::TopLevel;
   record(window, kind, parent);
   if (kind != WindowKind::Child) {
     setNames(window, request.className, request.title);
@@ -147,7 +155,8 @@ void X11Backend::setDialogHints(Window window, const NativeWindowSpec& request) 
   size->min_height = size->max_height = request.height;
   XSetWMNormalHints(display_, window, size);
   XFree(size);
-  MotifHints motif{kMotifFunctions | kMotifDecorations, kMotifFuncMove, kMotifDecorBorder | kMotifDecorTitle, 0, 0};
+  MotifHints motif{kMotifFunctions | kMotifDecorations, kMotifFuncMove,
+                   kMotifDecorBorder | kMotifDecorTitle, 0, 0};
   Atom motifAtom = atom("_MOTIF_WM_HINTS");
   XChangeProperty(display_, window, motifAtom, motifAtom, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&motif), 5);
@@ -210,7 +219,8 @@ void X11Backend::destroyWindow(NativeId id) {
     Window parent = rec->parent;
     bool stillUsed = false;
     for (auto& [other, otherRec] : windows_)
-      stillUsed |= other != window && otherRec.kind == WindowKind::Preview && otherRec.parent == parent;
+      stillUsed |=
+          other != window && otherRec.kind == WindowKind::Preview && otherRec.parent == parent;
     if (!stillUsed && watchedForeign_.erase(parent)) XSelectInput(display_, parent, NoEventMask);
   }
   forgetWithDescendants(window);
@@ -245,7 +255,8 @@ bool X11Backend::windowRect(NativeId id, RECT* rect) {
   if (!clientRect(id, &client)) return false;
   int x = 0, y = 0;
   Window child = 0;
-  if (!XTranslateCoordinates(display_, static_cast<Window>(id), root_, 0, 0, &x, &y, &child)) return false;
+  if (!XTranslateCoordinates(display_, static_cast<Window>(id), root_, 0, 0, &x, &y, &child))
+    return false;
   *rect = RECT{x, y, x + client.right, y + client.bottom};
   return true;
 }
@@ -275,8 +286,10 @@ void X11Backend::setTitle(NativeId id, const char* utf8) {
   for (int i = 0; i < length; ++i) ascii &= bytes[i] < 0x80;
   Window window = static_cast<Window>(id);
   Atom utf8Type = atom("UTF8_STRING");
-  XChangeProperty(display_, window, XA_WM_NAME, ascii ? XA_STRING : utf8Type, 8, PropModeReplace, bytes, length);
-  XChangeProperty(display_, window, atom("_NET_WM_NAME"), utf8Type, 8, PropModeReplace, bytes, length);
+  XChangeProperty(display_, window, XA_WM_NAME, ascii ? XA_STRING : utf8Type, 8, PropModeReplace,
+                  bytes, length);
+  XChangeProperty(display_, window, atom("_NET_WM_NAME"), utf8Type, 8, PropModeReplace, bytes,
+                  length);
 }
 
 // Does this window carry the class (WM_CLASS) and the title (WM_NAME)?  A null
@@ -325,9 +338,10 @@ bool X11Backend::managedByWindowManager(Window window) {
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
-  bool managed = XGetWindowProperty(display_, window, atom("WM_STATE"), 0, 2, False, AnyPropertyType, &type,
-                                    &format, &items, &after, &data) == Success &&
-                 type != None;
+  bool managed =
+      XGetWindowProperty(display_, window, atom("WM_STATE"), 0, 2, False, AnyPropertyType, &type,
+                         &format, &items, &after, &data) == Success &&
+      type != None;
   if (data) XFree(data);
   return managed;
 }
@@ -340,8 +354,8 @@ Window X11Backend::windowProperty(Window window, const char* name) {
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
   Window value = 0;
-  if (XGetWindowProperty(display_, window, atom(name), 0, 1, False, XA_WINDOW, &type, &format, &items, &after,
-                         &data) == Success &&
+  if (XGetWindowProperty(display_, window, atom(name), 0, 1, False, XA_WINDOW, &type, &format,
+                         &items, &after, &data) == Success &&
       data && items == 1 && format == 32)
     value = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
   if (data) XFree(data);
@@ -375,7 +389,8 @@ bool X11Backend::raiseWindow(NativeId id) {
     event.xclient.window = window;
     event.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
     event.xclient.format = 32;
-    event.xclient.data.l[0] = 2;  // as a pager asks: the user wants this window, so no focus-stealing guard
+    event.xclient.data.l[0] =
+        2;  // as a pager asks: the user wants this window, so no focus-stealing guard
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   }
@@ -427,7 +442,9 @@ void X11Backend::setCursorVisible(NativeId id, bool visible) {
     XUndefineCursor(display_, window);
   else
     XDefineCursor(display_, window, blankCursor());
-  if (rec->pointerGrabbed) XChangeActivePointerGrab(display_, kGrabPointerMask, visible ? None : blankCursor(), CurrentTime);
+  if (rec->pointerGrabbed)
+    XChangeActivePointerGrab(display_, kGrabPointerMask, visible ? None : blankCursor(),
+                             CurrentTime);
   XFlush(display_);
 }
 
@@ -451,11 +468,12 @@ void X11Backend::retryGrabs() {
 // Takes whichever of the two grabs is not held yet.
 void X11Backend::tryGrab(Window window, WindowRecord& rec) {
   if (!rec.keyboardGrabbed)
-    rec.keyboardGrabbed =
-        XGrabKeyboard(display_, window, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    rec.keyboardGrabbed = XGrabKeyboard(display_, window, False, GrabModeAsync, GrabModeAsync,
+                                        CurrentTime) == GrabSuccess;
   if (!rec.pointerGrabbed)
-    rec.pointerGrabbed = XGrabPointer(display_, window, False, kGrabPointerMask, GrabModeAsync, GrabModeAsync, None,
-                                      rec.cursorHidden ? blankCursor() : None, CurrentTime) == GrabSuccess;
+    rec.pointerGrabbed =
+        XGrabPointer(display_, window, False, kGrabPointerMask, GrabModeAsync, GrabModeAsync, None,
+                     rec.cursorHidden ? blankCursor() : None, CurrentTime) == GrabSuccess;
   rec.grabPending = !(rec.keyboardGrabbed && rec.pointerGrabbed);
 }
 

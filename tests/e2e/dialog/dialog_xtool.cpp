@@ -63,7 +63,8 @@ bool ReadPng(const char* path, Picture* picture) {
   picture->width = static_cast<int>(image.width);
   picture->height = static_cast<int>(image.height);
   for (size_t i = 0; i + 2 < bytes.size(); i += 3)
-    picture->rgb.push_back((uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2]);
+    picture->rgb.push_back((uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) |
+                           bytes[i + 2]);
   return true;
 }
 

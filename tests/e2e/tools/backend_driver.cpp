@@ -53,8 +53,9 @@ std::vector<uint32_t> TestSquare(int size) {
   std::vector<uint32_t> pixels(static_cast<size_t>(size) * static_cast<size_t>(size));
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x)
-      pixels[static_cast<size_t>(y * size + x)] =
-          y < size / 2 ? (x < size / 2 ? 0xFF0000u : 0x00FF00u) : (x < size / 2 ? 0x0000FFu : 0xFFFFFFu);
+      pixels[static_cast<size_t>(y * size + x)] = y < size / 2
+                                                      ? (x < size / 2 ? 0xFF0000u : 0x00FF00u)
+                                                      : (x < size / 2 ? 0x0000FFu : 0xFFFFFFu);
   return pixels;
 }
 

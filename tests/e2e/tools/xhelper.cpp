@@ -72,8 +72,8 @@ std::vector<uint32_t> ReadWindow(Window window, int* width, int* height) {
   if (!XGetWindowAttributes(gDisplay, window, &attributes)) return {};
   *width = attributes.width;
   *height = attributes.height;
-  XImage* image = XGetImage(gDisplay, window, 0, 0, static_cast<unsigned>(*width), static_cast<unsigned>(*height),
-                            AllPlanes, ZPixmap);
+  XImage* image = XGetImage(gDisplay, window, 0, 0, static_cast<unsigned>(*width),
+                            static_cast<unsigned>(*height), AllPlanes, ZPixmap);
   if (!image) return {};
   std::vector<uint32_t> pixels(static_cast<size_t>(*width) * static_cast<size_t>(*height));
   Visual* visual = attributes.visual;
@@ -124,8 +124,9 @@ int MakeWindow(int width, int height, unsigned long rgb, bool argb = false, Plac
     attributes.colormap = XCreateColormap(gDisplay, DefaultRootWindow(gDisplay), visual, AllocNone);
     mask |= CWColormap | CWBorderPixel;
   }
-  Window window = XCreateWindow(gDisplay, DefaultRootWindow(gDisplay), at.x, at.y, static_cast<unsigned>(width),
-                                static_cast<unsigned>(height), 0, depth, InputOutput, visual, mask, &attributes);
+  Window window = XCreateWindow(gDisplay, DefaultRootWindow(gDisplay), at.x, at.y,
+                                static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                                depth, InputOutput, visual, mask, &attributes);
   XMapWindow(gDisplay, window);
   XSync(gDisplay, False);
   printf("%lu\n", window);
@@ -143,7 +144,8 @@ int MakeFramedClient(const char* className, const char* title) {
   XStoreName(gDisplay, client, title);
   long state[2] = {1, 0};  // NormalState, as a window manager marks what it manages
   Atom wmState = XInternAtom(gDisplay, "WM_STATE", False);
-  XChangeProperty(gDisplay, client, wmState, wmState, 32, PropModeReplace, reinterpret_cast<unsigned char*>(state), 2);
+  XChangeProperty(gDisplay, client, wmState, wmState, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(state), 2);
   XMapWindow(gDisplay, client);
   XMapWindow(gDisplay, frame);
   XSync(gDisplay, False);
@@ -161,7 +163,8 @@ void Find(Window from, const char* className, const char* title) {
     Window child = children[i];
     XClassHint hint{nullptr, nullptr};
     char* name = nullptr;
-    bool classOk = XGetClassHint(gDisplay, child, &hint) && hint.res_class && strcmp(hint.res_class, className) == 0;
+    bool classOk = XGetClassHint(gDisplay, child, &hint) && hint.res_class &&
+                   strcmp(hint.res_class, className) == 0;
     bool titleOk = XFetchName(gDisplay, child, &name) && name && strcmp(name, title) == 0;
     XWindowAttributes attributes;
     if (classOk && titleOk && XGetWindowAttributes(gDisplay, child, &attributes)) {
@@ -180,13 +183,15 @@ void Find(Window from, const char* className, const char* title) {
 }
 
 // Within the region [left, right) x [top, bottom) of the window only.
-int BoundingBox(Window window, int left = 0, int top = 0, int right = 1 << 30, int bottom = 1 << 30) {
+int BoundingBox(Window window, int left = 0, int top = 0, int right = 1 << 30,
+                int bottom = 1 << 30) {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels = ReadWindow(window, &width, &height);
   int x0 = width, y0 = height, x1 = -1, y1 = -1, count = 0;
   for (int y = std::max(top, 0); y < std::min(height, bottom); ++y)
     for (int x = std::max(left, 0); x < std::min(width, right); ++x)
-      if (pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 0) {
+      if (pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] !=
+          0) {
         x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
         ++count;
       }
@@ -197,10 +202,13 @@ int BoundingBox(Window window, int left = 0, int top = 0, int right = 1 << 30, i
 // The colour table of an uncompressed BMP with a BITMAPINFOHEADER.
 std::set<uint32_t> BmpColours(const char* path) {
   std::ifstream file(path, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                   std::istreambuf_iterator<char>());
   std::set<uint32_t> colours;
   if (bytes.size() < 54) return colours;
-  auto u32 = [&](size_t at) { return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24; };
+  auto u32 = [&](size_t at) {
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24;
+  };
   size_t headerSize = u32(14), used = u32(46);
   if (used == 0) used = 256;
   for (size_t i = 0, at = 14 + headerSize; i < used && at + 3 < bytes.size(); ++i, at += 4)
@@ -224,7 +232,8 @@ int Tones(Window window) {
   std::vector<uint32_t> pixels = ReadWindow(window, &width, &height);
   auto channel = [](uint32_t rgb, int shift) { return static_cast<int>(rgb >> shift & 0xFF); };
   int bright = 0;
-  for (uint32_t rgb : pixels) bright += channel(rgb, 16) >= 0xC0 && channel(rgb, 8) >= 0xC0 && channel(rgb, 0) >= 0xC0;
+  for (uint32_t rgb : pixels)
+    bright += channel(rgb, 16) >= 0xC0 && channel(rgb, 8) >= 0xC0 && channel(rgb, 0) >= 0xC0;
   std::set<uint32_t> seen(pixels.begin(), pixels.end());
   int greys = 0, blues = 0;
   for (uint32_t rgb : seen) {
@@ -249,9 +258,15 @@ int StandInWindowManager() {
     XNextEvent(gDisplay, &event);
     if (event.type == MapRequest) XMapWindow(gDisplay, event.xmaprequest.window);
     if (event.type == ConfigureRequest) {
-      XWindowChanges changes{event.xconfigurerequest.x, event.xconfigurerequest.y, event.xconfigurerequest.width,
-                             event.xconfigurerequest.height, 0, 0, 0};
-      XConfigureWindow(gDisplay, event.xconfigurerequest.window, CWX | CWY | CWWidth | CWHeight, &changes);
+      XWindowChanges changes{event.xconfigurerequest.x,
+                             event.xconfigurerequest.y,
+                             event.xconfigurerequest.width,
+                             event.xconfigurerequest.height,
+                             0,
+                             0,
+                             0};
+      XConfigureWindow(gDisplay, event.xconfigurerequest.window, CWX | CWY | CWWidth | CWHeight,
+                       &changes);
     }
     if (event.type == ClientMessage && event.xclient.message_type == active) {
       printf("active %lu\n", event.xclient.window);
@@ -265,7 +280,8 @@ int VisibleCursorPixels() {
   XFixesCursorImage* cursor = XFixesGetCursorImage(gDisplay);
   if (!cursor) return 1;
   int visible = 0;
-  for (int i = 0; i < cursor->width * cursor->height; ++i) visible += (cursor->pixels[i] >> 24) != 0 ? 1 : 0;
+  for (int i = 0; i < cursor->width * cursor->height; ++i)
+    visible += (cursor->pixels[i] >> 24) != 0 ? 1 : 0;
   printf("%d\n", visible);
   XFree(cursor);
   return 0;
@@ -283,7 +299,8 @@ int CountFrames(Window window, int seconds, int minWidth) {
   clock_gettime(CLOCK_MONOTONIC, &start);
   for (;;) {
     clock_gettime(CLOCK_MONOTONIC, &now);
-    double elapsed = static_cast<double>(now.tv_sec - start.tv_sec) + (now.tv_nsec - start.tv_nsec) / 1e9;
+    double elapsed =
+        static_cast<double>(now.tv_sec - start.tv_sec) + (now.tv_nsec - start.tv_nsec) / 1e9;
     if (elapsed >= seconds) break;
     while (XPending(gDisplay)) {
       XEvent event;
@@ -315,7 +332,9 @@ int NextPut(Window window, int minWidth) {
       XNextEvent(gDisplay, &event);
       if (event.type != eventBase + XDamageNotify) continue;
       const XRectangle& area = reinterpret_cast<XDamageNotifyEvent*>(&event)->area;
-      if (area.width < minWidth || (area.width == attributes.width && area.height == attributes.height)) continue;
+      if (area.width < minWidth ||
+          (area.width == attributes.width && area.height == attributes.height))
+        continue;
       printf("%d %d %d %d\n", area.x, area.y, area.width, area.height);
       XDamageDestroy(gDisplay, damage);
       return 0;
@@ -352,14 +371,16 @@ int main(int argc, char** argv) {
   XSetErrorHandler(IgnoreErrors);
   std::string command = argv[1];
   if (command == "window" && argc >= 4)
-    return MakeWindow(atoi(argv[2]), atoi(argv[3]), argc >= 5 ? strtoul(argv[4], nullptr, 16) : 0x3050A0);
+    return MakeWindow(atoi(argv[2]), atoi(argv[3]),
+                      argc >= 5 ? strtoul(argv[4], nullptr, 16) : 0x3050A0);
   if (command == "framed" && argc >= 4) return MakeFramedClient(argv[2], argv[3]);
   if (command == "popup" && argc >= 7)
     return MakeWindow(atoi(argv[4]), atoi(argv[5]), strtoul(argv[6], nullptr, 16), false,
                       Placement{atoi(argv[2]), atoi(argv[3]), true});
   if (command == "window32" && argc >= 4) return MakeWindow(atoi(argv[2]), atoi(argv[3]), 0, true);
   if (command == "rawpixel" && argc >= 5) {
-    XImage* image = XGetImage(gDisplay, Id(argv[2]), atoi(argv[3]), atoi(argv[4]), 1, 1, AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(gDisplay, Id(argv[2]), atoi(argv[3]), atoi(argv[4]), 1, 1, AllPlanes, ZPixmap);
     if (!image) return 1;
     printf("%lX\n", XGetPixel(image, 0, 0));
     XDestroyImage(image);
@@ -383,7 +404,8 @@ int main(int argc, char** argv) {
     std::vector<uint32_t> pixels = ReadWindow(Target(argv[2]), &width, &height);
     int x = atoi(argv[3]), y = atoi(argv[4]);
     if (x < 0 || y < 0 || x >= width || y >= height) return 1;
-    printf("%06X\n", pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]);
+    printf("%06X\n",
+           pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]);
     return 0;
   }
   if (command == "colors" && argc >= 4) return Colours(Target(argv[2]), argv[3]);
@@ -395,7 +417,8 @@ int main(int argc, char** argv) {
     if (!file || pixels.empty()) return 1;
     fprintf(file, "P6\n%d %d\n255\n", width, height);
     for (uint32_t rgb : pixels) {
-      unsigned char bytes[3] = {static_cast<unsigned char>(rgb >> 16), static_cast<unsigned char>(rgb >> 8),
+      unsigned char bytes[3] = {static_cast<unsigned char>(rgb >> 16),
+                                static_cast<unsigned char>(rgb >> 8),
                                 static_cast<unsigned char>(rgb)};
       fwrite(bytes, 1, 3, file);
     }
@@ -427,9 +450,10 @@ int main(int argc, char** argv) {
   if (command == "wm") return StandInWindowManager();
   if (command == "hold") {
     Window root = DefaultRootWindow(gDisplay);
-    bool keyboard = XGrabKeyboard(gDisplay, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
-    bool pointer = XGrabPointer(gDisplay, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
-                                CurrentTime) == GrabSuccess;
+    bool keyboard = XGrabKeyboard(gDisplay, root, False, GrabModeAsync, GrabModeAsync,
+                                  CurrentTime) == GrabSuccess;
+    bool pointer = XGrabPointer(gDisplay, root, False, ButtonPressMask, GrabModeAsync,
+                                GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
     XSync(gDisplay, False);
     if (!keyboard || !pointer) return 1;
     printf("held\n");
@@ -438,7 +462,8 @@ int main(int argc, char** argv) {
     for (;;) pause();
   }
   if (command == "grabbed") {
-    int status = XGrabKeyboard(gDisplay, DefaultRootWindow(gDisplay), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    int status = XGrabKeyboard(gDisplay, DefaultRootWindow(gDisplay), False, GrabModeAsync,
+                               GrabModeAsync, CurrentTime);
     if (status == GrabSuccess) XUngrabKeyboard(gDisplay, CurrentTime);
     XSync(gDisplay, False);
     printf("%s\n", status == AlreadyGrabbed ? "yes" : "no");

@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "pointer_tool: the compositor has no virtual pointers\n");
     return 1;
   }
-  zwlr_virtual_pointer_v1* pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(gManager, gSeat);
+  zwlr_virtual_pointer_v1* pointer =
+      zwlr_virtual_pointer_manager_v1_create_virtual_pointer(gManager, gSeat);
   wl_display_roundtrip(display);
   for (int i = 1; i < argc; ++i) {
     if (strcmp(argv[i], "sleep") == 0 && i + 1 < argc) {
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
     } else if (strcmp(argv[i], "move") == 0 && i + 2 < argc) {
       int dx = atoi(argv[i + 1]), dy = atoi(argv[i + 2]);
       i += 2;
-      zwlr_virtual_pointer_v1_motion(pointer, NowMs(), wl_fixed_from_int(dx), wl_fixed_from_int(dy));
+      zwlr_virtual_pointer_v1_motion(pointer, NowMs(), wl_fixed_from_int(dx),
+                                     wl_fixed_from_int(dy));
       zwlr_virtual_pointer_v1_frame(pointer);
     } else if (strcmp(argv[i], "click") == 0) {
       for (uint32_t state : {1u, 0u}) {

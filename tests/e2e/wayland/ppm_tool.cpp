@@ -24,7 +24,9 @@ namespace {
 struct Picture {
   int width = 0, height = 0;
   std::vector<unsigned char> rgb;
-  const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+  const unsigned char* at(int x, int y) const {
+    return &rgb[(static_cast<size_t>(y) * width + x) * 3];
+  }
 };
 
 bool ReadPpm(const char* path, Picture& picture) {
@@ -32,10 +34,12 @@ bool ReadPpm(const char* path, Picture& picture) {
   std::string magic;
   int maxValue = 0;
   in >> magic >> picture.width >> picture.height >> maxValue;
-  if (!in || magic != "P6" || maxValue != 255 || picture.width <= 0 || picture.height <= 0) return false;
+  if (!in || magic != "P6" || maxValue != 255 || picture.width <= 0 || picture.height <= 0)
+    return false;
   in.get();  // the one blank after the header
   picture.rgb.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 3);
-  in.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
+  in.read(reinterpret_cast<char*>(picture.rgb.data()),
+          static_cast<std::streamsize>(picture.rgb.size()));
   return static_cast<size_t>(in.gcount()) == picture.rgb.size();
 }
 
@@ -60,7 +64,8 @@ int PrintBox(const Picture& picture, bool black) {
     for (int x = 0; x < picture.width; ++x) {
       if (IsBlack(picture.at(x, y)) != black) continue;
       ++count;
-      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1),
+      y1 = std::max(y1, y + 1);
     }
   if (count == 0) x0 = y0 = 0;
   std::printf("%d %d %d %d %ld\n", x0, y0, x1, y1, count);
@@ -70,8 +75,10 @@ int PrintBox(const Picture& picture, bool black) {
 int Compare(const Picture& screen, int left, int top, const char* expectedPath) {
   Picture expected;
   if (!ReadPng(expectedPath, expected)) return 2;
-  if (left < 0 || top < 0 || left + expected.width > screen.width || top + expected.height > screen.height) {
-    std::printf("the %dx%d picture does not fit at %d,%d\n", expected.width, expected.height, left, top);
+  if (left < 0 || top < 0 || left + expected.width > screen.width ||
+      top + expected.height > screen.height) {
+    std::printf("the %dx%d picture does not fit at %d,%d\n", expected.width, expected.height, left,
+                top);
     return 1;
   }
   long differing = 0;
@@ -93,7 +100,8 @@ int main(int argc, char** argv) {
   std::string command = argv[1];
   if (command == "bbox") return PrintBox(picture, false);
   if (command == "blackbox") return PrintBox(picture, true);
-  if (command == "compare" && argc == 6) return Compare(picture, atoi(argv[3]), atoi(argv[4]), argv[5]);
+  if (command == "compare" && argc == 6)
+    return Compare(picture, atoi(argv[3]), atoi(argv[4]), argv[5]);
   std::cerr << "ppm_tool: unknown command " << command << "\n";
   return 2;
 }
