@@ -12,6 +12,7 @@ for tool in Xvfb xdotool xprop xwininfo; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/wm.sh"
 
 E2E_TMP=$(mktemp -d)
@@ -24,11 +25,6 @@ cleanup() {
   rm -rf "$E2E_TMP"
 }
 trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 # start_xvfb WxHxD [USER]: a fresh server, run as USER if given, with the
 # further options in XVFB_ARGS (words, e.g. "-cc 2"); exports DISPLAY.
@@ -64,17 +60,6 @@ kill_xvfb() {
   rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
 }
 
-# wait_until SECONDS COMMAND...: polls every 50 ms until COMMAND succeeds.
-wait_until() {
-  local limit=$1
-  shift
-  local end=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.05
-  done
-}
-
 # spawn NAME COMMAND...: starts a background process, its output in $E2E_TMP/NAME.
 spawn() {
   local name=$1
@@ -83,9 +68,6 @@ spawn() {
   LAST_PID=$!
   E2E_PIDS+=("$LAST_PID")
 }
-
-running() { kill -0 "$1" 2>/dev/null; }
-stopped() { ! kill -0 "$1" 2>/dev/null; }
 
 # exit_status PID: waits for a process that has ended and prints its status.
 exit_status() {

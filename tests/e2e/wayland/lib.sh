@@ -7,6 +7,7 @@
 # The scripts get BROVELIN and PPM_TOOL from CTest.
 
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 
 for tool in sway grim wtype runuser; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -31,25 +32,6 @@ cleanup() {
   rm -rf "$WL_TMP"
 }
 trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# wait_until SECONDS COMMAND...: polls every 50 ms until COMMAND succeeds.
-wait_until() {
-  local limit=$1
-  shift
-  local end=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.05
-  done
-}
-
-running() { kill -0 "$1" 2>/dev/null; }
-stopped() { ! kill -0 "$1" 2>/dev/null; }
 
 # as_nobody COMMAND...: runs COMMAND in the session as nobody.
 as_nobody() {
