@@ -18,6 +18,8 @@
 #include "platform/backend/headless/headless.h"
 #include "platform/internal.h"
 
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
 namespace {
 
 HWND Dialog() { return FindWindowA("#32770", nullptr); }
@@ -59,6 +61,15 @@ bool ReasonableFont(const std::vector<uint8_t>& block) {
 }
 
 }  // namespace
+
+// fontconfig keeps its configuration and caches for the process, in a form
+// the leak checker cannot follow; a first dialog made here loads them before
+// the inputs are checked for leaks.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const uint8_t escape[] = {0, 7, 0};
+  LLVMFuzzerTestOneInput(escape, sizeof escape);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto blocks = fuzz::SplitBlocks(data, size, 2);
