@@ -55,9 +55,11 @@ void ScheduleSample(headless::Simulator& sim, DWORD tick, Sample* sample) {
 }
 
 void Print(const char* when, const Sample& s) {
-  std::printf("%-6s frame %9d  GDI objects %3d  heap in use %9zu B  allocations %ld in %d frames (%.4f per frame)\n",
-              when, s.presents, s.gdiObjects, s.heapInUse, s.allocations, s.presentsCounted,
-              s.presentsCounted ? double(s.allocations) / s.presentsCounted : 0.0);
+  std::printf(
+      "%-6s frame %9d  GDI objects %3d  heap in use %9zu B  allocations %ld in %d frames (%.4f per "
+      "frame)\n",
+      when, s.presents, s.gdiObjects, s.heapInUse, s.allocations, s.presentsCounted,
+      s.presentsCounted ? double(s.allocations) / s.presentsCounted : 0.0);
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 
 namespace fuzz {
 
-inline uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+inline uint32_t Le32(const uint8_t* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+}
 inline uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 inline bool SaneDepth(uint32_t bits) {
@@ -45,7 +47,8 @@ inline bool IsModuleDib(const std::vector<uint8_t>& b) {
     used = Le32(&b[32]);
     entry = 4;
   }
-  if (!SaneDepth(bits) || width <= 0 || height <= 0 || width > 32767 || height > 32767) return false;
+  if (!SaneDepth(bits) || width <= 0 || height <= 0 || width > 32767 || height > 32767)
+    return false;
   if (compression != 0 && !(compression == 3 && (bits == 16 || bits == 32))) return false;
   const uint32_t maxColours = bits <= 8 ? 1u << bits : 256;
   if (used > maxColours) return false;

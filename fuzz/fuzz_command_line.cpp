@@ -30,7 +30,8 @@ DWORD ReferenceNumber(LPCSTR p) {
 void CheckChoice(const SwitchChoice& choice, bool win9x) {
   if (!choice.recognised) return;
   if (choice.mode == SaverMode::ChangePassword && !win9x) fuzz::Fail("/a accepted on NT");
-  if (choice.mode == SaverMode::Run && choice.owner != OwnerRule::None) fuzz::Fail("/s with an owner");
+  if (choice.mode == SaverMode::Run && choice.owner != OwnerRule::None)
+    fuzz::Fail("/s with an owner");
   if (choice.mode == SaverMode::Preview && choice.owner != OwnerRule::NumberOnly)
     fuzz::Fail("/p without its own number");
   ResolveOwner(choice);  // asks the simulator IsWindow and GetForegroundWindow

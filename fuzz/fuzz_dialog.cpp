@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "config/config_dialog.h"
-#include "platform/user/dialog_template.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/resource_slots.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/internal.h"
+#include "platform/user/dialog_template.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -35,20 +35,31 @@ void ClickWithin(headless::Simulator& sim, uint8_t x, uint8_t y, int button) {
 }
 
 void Script(headless::Simulator& sim, fuzz::Input& script) {
-  static const int kKeys[] = {VK_TAB, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_SPACE, VK_RETURN, VK_ESCAPE};
+  static const int kKeys[] = {VK_TAB,  VK_LEFT,  VK_RIGHT,  VK_UP,
+                              VK_DOWN, VK_SPACE, VK_RETURN, VK_ESCAPE};
   DWORD tick = sim.now() + 50;
   for (int step = 0; step < 24 && !script.done(); ++step, tick += 50) {
     const uint8_t op = script.byte();
     const uint8_t a = script.byte(), b = script.byte();
     switch (op % 5) {
       case 0: sim.keyDown(tick, kKeys[a % 8]); break;
-      case 1: sim.press(tick, VK_SHIFT); sim.keyDown(tick + 1, VK_TAB); sim.keyUp(tick + 30, VK_SHIFT); break;
+      case 1:
+        sim.press(tick, VK_SHIFT);
+        sim.keyDown(tick + 1, VK_TAB);
+        sim.keyUp(tick + 30, VK_SHIFT);
+        break;
       case 2: sim.at(tick, [&sim, a, b] { ClickWithin(sim, a, b, 1); }); break;
       case 3: sim.moveCursor(tick, a * 4, b * 3); break;
-      case 4: sim.at(tick, [] { if (HWND d = Dialog()) PostMessageA(d, WM_CLOSE, 0, 0); }); break;
+      case 4:
+        sim.at(tick, [] {
+          if (HWND d = Dialog()) PostMessageA(d, WM_CLOSE, 0, 0);
+        });
+        break;
     }
   }
-  sim.at(tick + 100, [] { if (HWND d = Dialog()) EndDialog(d, IDCANCEL); });
+  sim.at(tick + 100, [] {
+    if (HWND d = Dialog()) EndDialog(d, IDCANCEL);
+  });
 }
 
 // Fonts are cached for the process and rendered at the template's size, so a
@@ -83,11 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input script(blocks[0].data(), blocks[0].size());
   Script(sim, script);
   if (blocks.size() > 1) fuzz::ReplaceResource(fuzz::kDialogType, IDD_CONFIG, blocks[1]);
-  const INT_PTR result =
-      DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONFIG), nullptr, ConfigDialogProc, 0);
+  const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONFIG),
+                                         nullptr, ConfigDialogProc, 0);
   fuzz::RestoreResources();
   if (Dialog()) fuzz::Fail("the dialog outlived its modal loop");
   const int kept = result == 1 ? 0 : 1;  // the brush stays when OK was not pressed
-  if (platform::LiveGdiObjectCount() > objectsBefore + kept) fuzz::Fail("the dialog left GDI objects behind");
+  if (platform::LiveGdiObjectCount() > objectsBefore + kept)
+    fuzz::Fail("the dialog left GDI objects behind");
   return 0;
 }

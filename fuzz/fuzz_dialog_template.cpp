@@ -14,7 +14,11 @@ namespace {
 bool IsUtf8(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
     const unsigned char c = s[i];
-    int n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    int n = c < 0x80             ? 1
+            : (c & 0xE0) == 0xC0 ? 2
+            : (c & 0xF0) == 0xE0 ? 3
+            : (c & 0xF8) == 0xF0 ? 4
+                                 : 0;
     if (n == 0 || i + n > s.size()) return false;
     if (n == 2 && c < 0xC2) return false;
     uint32_t cp = n == 1 ? c : c & (0x7F >> n);
@@ -43,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckText(parsed.title);
   CheckText(parsed.faceName);
   for (const auto& item : parsed.items) {
-    if (item.classAtom != 0 && !item.className.empty()) fuzz::Fail("item class both named and atom");
+    if (item.classAtom != 0 && !item.className.empty())
+      fuzz::Fail("item class both named and atom");
     if (item.titleIsOrdinal && !item.title.empty()) fuzz::Fail("item title both text and ordinal");
     CheckText(item.className);
     CheckText(item.title);

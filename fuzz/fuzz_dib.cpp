@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (DibWidth(dib) <= 0 || DibHeight(dib) <= 0) fuzz::Fail("size not positive");
   if (DibRowStride(dib) % 4 != 0 || DibRowStride(dib) * 8 < DibWidth(dib) * DibBitCount(dib))
     fuzz::Fail("row stride too short or unpadded");
-  if (const BYTE* table = DibColorTable(dib)) CheckInside(block, table, DibColorTableSize(dib), "colour table");
+  if (const BYTE* table = DibColorTable(dib))
+    CheckInside(block, table, DibColorTableSize(dib), "colour table");
   CheckInside(block, DibBits(dib), DibImageSize(dib), "pixel rows");
   CheckPalette(block);
   return 0;

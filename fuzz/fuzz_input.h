@@ -51,7 +51,8 @@ class Input {
 
 // The blocks of data between occurrences of the four-byte separator below;
 // at most `limit` blocks, the last one taking the remainder.
-inline std::vector<std::vector<uint8_t>> SplitBlocks(const uint8_t* data, size_t size, size_t limit) {
+inline std::vector<std::vector<uint8_t>> SplitBlocks(const uint8_t* data, size_t size,
+                                                     size_t limit) {
   static const uint8_t kSeparator[4] = {0xFF, 0xFE, 0xFD, 0xFC};
   std::vector<std::vector<uint8_t>> blocks(1);
   for (size_t i = 0; i < size; ++i) {

@@ -12,7 +12,7 @@
 #include "fuzz/dib_contract.h"
 #include "fuzz/resource_slots.h"
 #include "fuzz/scene_run.h"
-#include "scene/scene_setup.h"
+#include "scene/scene_images.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto blocks = fuzz::SplitBlocks(data, size, 4);

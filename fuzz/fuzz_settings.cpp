@@ -46,14 +46,17 @@ std::string FolderValue(const std::string& text, bool relative) {
 }
 
 void SetOrUnset(const char* name, bool set, const std::string& value) {
-  if (set) setenv(name, value.c_str(), 1);
-  else unsetenv(name);
+  if (set)
+    setenv(name, value.c_str(), 1);
+  else
+    unsetenv(name);
 }
 
 void CheckPath(const std::string& path) {
   if (path.size() >= SETTINGS_PATH_SIZE) fuzz::Fail("settings path overflows its buffer");
   if (path.empty()) return;
-  if (path.compare(0, gRoot.size(), gRoot) != 0) fuzz::Fail("settings path outside the folder asked for");
+  if (path.compare(0, gRoot.size(), gRoot) != 0)
+    fuzz::Fail("settings path outside the folder asked for");
   const size_t name = std::strlen(SETTINGS_FILE_NAME);
   if (path.size() < name || path.compare(path.size() - name, name, SETTINGS_FILE_NAME) != 0)
     fuzz::Fail("settings path without the file name");
@@ -76,12 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckPath(path);
   if (!path.empty() && (flags & 16)) {
     std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data) + (size - input.left()), std::streamsize(input.left()));
+        .write(reinterpret_cast<const char*>(data) + (size - input.left()),
+               std::streamsize(input.left()));
   }
   const ClockSettings value = LoadClockSettings();
   if (path.empty() && value != SETTINGS_DEFAULT) fuzz::Fail("a value without a settings file");
   sceneState = SceneState();
   ApplySceneSettings();
-  if (sceneState.ballsEnabled > 1 || sceneState.hexagonalHands > 1) fuzz::Fail("settings decoded out of range");
+  if (sceneState.ballsEnabled > 1 || sceneState.hexagonalHands > 1)
+    fuzz::Fail("settings decoded out of range");
   return 0;
 }

@@ -25,7 +25,8 @@ void CheckDecoder(const std::string& text) {
     const char* before = p;
     const char32_t cp = platform::NextCodePoint(&p, end);
     if (p <= before || p > end) fuzz::Fail("NextCodePoint stepped outside its bytes");
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) fuzz::Fail("NextCodePoint gave no scalar value");
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+      fuzz::Fail("NextCodePoint gave no scalar value");
     // Where the decoder read a whole sequence, CharNextA steps over the same bytes.
     if (cp != 0xFFFD && cp != 0 && text.find('\0') == std::string::npos && CharNextA(before) != p)
       fuzz::Fail("CharNextA and NextCodePoint disagree");
@@ -48,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string line = text.substr(0, 200);
   platform::Font* font = platform::DcFont(gDc);
   const bool prefix = size && (data[0] & 1);
-  if (platform::TextWidth(font, line.data(), int(line.size()), prefix) < 0) fuzz::Fail("negative width");
+  if (platform::TextWidth(font, line.data(), int(line.size()), prefix) < 0)
+    fuzz::Fail("negative width");
   const RECT clip = {0, 0, 64, 16};
   platform::DrawTextLine(gDc, font, line.data(), int(line.size()), -8, 12, clip, prefix);
   std::u16string units(size / 2, u'\0');

@@ -19,7 +19,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // ParseWindowHandle: leading decimal digits, wrapping modulo 2^32.
 void CheckHandle(const std::string& text) {
   uint32_t expected = 0;
-  for (size_t i = 0; i < text.size() && IsDigit(text[i]); ++i) expected = expected * 10u + uint32_t(text[i] - '0');
+  for (size_t i = 0; i < text.size() && IsDigit(text[i]); ++i)
+    expected = expected * 10u + uint32_t(text[i] - '0');
   if (ParseWindowHandle(text.c_str()) != expected) fuzz::Fail("ParseWindowHandle");
 }
 

@@ -22,13 +22,32 @@
 #include <string>
 #include <vector>
 
-#define private public
-#include "platform/backend/x11/x11_backend.h"
-#undef private
-
 #include "fuzz/fuzz_input.h"
+#include "platform/backend/x11/x11_backend.h"
+
+namespace platform::x11 {
+
+// What the target reaches inside the backend: its records and its dispatch.
+class X11EventProbe {
+ public:
+  static void addWindow(X11Backend& backend, Window window, const WindowRecord& rec) {
+    backend.windows_[window] = rec;
+  }
+  static void watchForeign(X11Backend& backend, Window window) {
+    backend.watchedForeign_.insert(window);
+  }
+  static bool isOurs(X11Backend& backend, Window window) { return backend.isOurs(window); }
+  static void reportVanished(X11Backend& backend, EventSink& sink) { backend.reportVanished(sink); }
+  static void dispatch(X11Backend& backend, XEvent& event, EventSink& sink) {
+    backend.dispatch(event, sink);
+  }
+};
+
+}  // namespace platform::x11
 
 namespace {
+
+using platform::x11::X11EventProbe;
 
 KeySym gKeysyms[256];
 Window gFocus = 0;
@@ -38,12 +57,19 @@ using platform::x11::WindowKind;
 // Every message dispatch may make, with the wParam forms each allows.
 bool KnownMessage(UINT message) {
   switch (message) {
-    case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP:
-    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_MBUTTONDOWN: case WM_MBUTTONUP:
-    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_MOUSEWHEEL: case WM_ACTIVATEAPP:
-      return true;
-    default:
-      return false;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MOUSEWHEEL:
+    case WM_ACTIVATEAPP: return true;
+    default: return false;
   }
 }
 
@@ -51,15 +77,18 @@ class CheckingSink final : public platform::EventSink {
  public:
   explicit CheckingSink(platform::x11::X11Backend& backend) : backend_(backend) {}
   void input(platform::NativeId window, UINT message, WPARAM wParam, LPARAM) override {
-    if (!backend_.isOurs(Window(window))) fuzz::Fail("input for a window not ours");
+    if (!X11EventProbe::isOurs(backend_, Window(window))) fuzz::Fail("input for a window not ours");
     if (!KnownMessage(message)) fuzz::Fail("unknown input message");
-    if ((message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) &&
+    if ((message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
+         message == WM_SYSKEYUP) &&
         (wParam == 0 || wParam > 0xFF))
       fuzz::Fail("virtual key out of range");
   }
   void invalidate(platform::NativeId window, const RECT* rect) override {
-    if (!backend_.isOurs(Window(window))) fuzz::Fail("invalidation of a window not ours");
-    if (rect && (rect->right < rect->left || rect->bottom < rect->top)) fuzz::Fail("inverted invalid rectangle");
+    if (!X11EventProbe::isOurs(backend_, Window(window)))
+      fuzz::Fail("invalidation of a window not ours");
+    if (rect && (rect->right < rect->left || rect->bottom < rect->top))
+      fuzz::Fail("inverted invalid rectangle");
   }
   void vanished(platform::NativeId window) override {
     if (!reported_.insert(window).second) fuzz::Fail("a window vanished twice");
@@ -86,25 +115,28 @@ void AddWindows(platform::x11::X11Backend& backend, fuzz::Input& in) {
     rec.kind = static_cast<WindowKind>(in.byte() % 6);
     rec.parent = SmallWindow(in.byte());
     rec.dead = in.byte() & 1;
-    backend.windows_[window] = rec;
+    X11EventProbe::addWindow(backend, window, rec);
   }
-  for (int i = in.byte() % 3; i > 0; --i) backend.watchedForeign_.insert(ForeignWindow(in.byte()));
+  for (int i = in.byte() % 3; i > 0; --i)
+    X11EventProbe::watchForeign(backend, ForeignWindow(in.byte()));
 }
 
 XEvent MakeEvent(fuzz::Input& in) {
-  static const int kTypes[] = {KeyPress,  KeyRelease, ButtonPress,   ButtonRelease, Expose,
-                               FocusOut,  DestroyNotify, ConfigureNotify, UnmapNotify};
+  static const int kTypes[] = {KeyPress, KeyRelease,    ButtonPress,     ButtonRelease, Expose,
+                               FocusOut, DestroyNotify, ConfigureNotify, UnmapNotify};
   XEvent event = {};
   event.type = kTypes[in.byte() % 9];
   const Window window = SmallWindow(in.byte());
   const uint32_t a = in.word(), b = in.word(), c = in.word();
   switch (event.type) {
-    case KeyPress: case KeyRelease:
+    case KeyPress:
+    case KeyRelease:
       event.xkey.window = window;
       event.xkey.keycode = a;
       event.xkey.state = b;
       break;
-    case ButtonPress: case ButtonRelease:
+    case ButtonPress:
+    case ButtonRelease:
       event.xbutton.window = window;
       event.xbutton.button = a % 16;
       event.xbutton.state = b;
@@ -160,11 +192,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 32 && !in.done(); ++i) {
     if (in.byte() % 8 == 0) {  // the error handler saw a BadWindow for this id
       backend.noteWindowError(SmallWindow(in.byte()), BadWindow, 0);
-      backend.reportVanished(sink);
+      X11EventProbe::reportVanished(backend, sink);
       continue;
     }
     XEvent event = MakeEvent(in);
-    backend.dispatch(event, sink);
+    X11EventProbe::dispatch(backend, event, sink);
   }
   for (auto& k : gKeysyms) k = 0;
   return 0;

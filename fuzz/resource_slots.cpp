@@ -30,7 +30,8 @@ int gSlotCount asm("_ZN8platform14kResourceCountE");
 namespace fuzz {
 
 void RestoreResources() {
-  gSlotCount = platform::kBuiltResourceCount < kMaxSlots ? platform::kBuiltResourceCount : kMaxSlots;
+  gSlotCount =
+      platform::kBuiltResourceCount < kMaxSlots ? platform::kBuiltResourceCount : kMaxSlots;
   for (int i = 0; i < gSlotCount; ++i) gSlots[i] = platform::kBuiltResourceTable[i];
 }
 

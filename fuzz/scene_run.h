@@ -37,7 +37,8 @@ inline int RunScene(const SceneRun& run) {
   const int objectsBefore = platform::LiveGdiObjectCount();
   std::string text = "/s";
   if (run.preview) {
-    platform::NativeId parent = sim.createForeign("Preview", "Display Properties", RECT{10, 10, 162, 122});
+    platform::NativeId parent =
+        sim.createForeign("Preview", "Display Properties", RECT{10, 10, 162, 122});
     text = "/p " + std::to_string(parent);
     sim.destroyForeign(sim.now() + run.endAfterMs, parent);
   } else {

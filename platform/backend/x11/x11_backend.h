@@ -117,7 +117,11 @@ struct PixelSegment {
   bool putPending = false;
 };
 
+class X11EventProbe;  // the event fuzz target's way in, without a display
+
 class X11Backend final : public Backend {
+  friend class X11EventProbe;
+
  public:
   X11Backend();
   ~X11Backend() override;
