@@ -6,8 +6,6 @@
  * timer.  Either way it ends as SIGTERM's default action would, within the
  * second a hack is allowed.
  */
-#include "platform/backend/x11/x11_signals.h"
-
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,6 +14,8 @@
 #include <unistd.h>
 
 #include <functional>
+
+#include "platform/backend/common/termination.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ Ending SigtermWhile(const std::function<void(int quietFd)>& stuck) {
   if (pipe(quiet) != 0 || pipe(ready) != 0) return {};
   const pid_t child = fork();
   if (child == 0) {
-    platform::x11::InstallTerminationHandler();
+    platform::InstallTerminationHandler();
     const char byte = 1;
     if (write(ready[1], &byte, 1) != 1) _exit(2);
     stuck(quiet[0]);
@@ -65,7 +65,7 @@ Ending SigtermWhile(const std::function<void(int quietFd)>& stuck) {
 
 TEST(X11Signals, AWaitOnTheServerEndsAtOnce) {
   const Ending ending = SigtermWhile([](int quietFd) {
-    for (;;) platform::x11::PollOrEnd(quietFd, POLLIN, -1);
+    for (;;) platform::PollOrEnd(quietFd, POLLIN, -1);
   });
   EXPECT_TRUE(ending.bySigterm);
   EXPECT_GE(ending.afterMs, 0) << "still running 3 s after SIGTERM";

@@ -13,13 +13,13 @@
 
 namespace {
 
+using platform::KeystrokeLParam;
+using platform::kGenericVirtualKey;
+using platform::VirtualKeyForKeysym;
 using platform::x11::FocusLeftForElsewhere;
 using platform::x11::GreyOf;
-using platform::x11::KeystrokeLParam;
-using platform::x11::kGenericVirtualKey;
 using platform::x11::MatchPaletteToCells;
 using platform::x11::ParseWindowVariable;
-using platform::x11::VirtualKeyForKeysym;
 
 TEST(X11Keys, KeysymsMapToVirtualKeys) {
   struct Case {

@@ -23,7 +23,7 @@
 #include <cstring>
 
 #include "layer-shell-client-protocol.h"
-#include "platform/backend/x11/x11_signals.h"
+#include "platform/backend/common/termination.h"
 #include "platform/internal.h"
 #include "xdg-output-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -118,7 +118,7 @@ void WaylandBackend::connect() {
             name ? name : "wayland-0");
     exit(1);
   }
-  x11::InstallTerminationHandler();
+  InstallTerminationHandler();
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &kRegistryListener, this);
   roundtrip();  // the globals
@@ -236,8 +236,8 @@ void WaylandBackend::dispatchAvailable(bool wait, int timeout) {
     wl_display_cancel_read(display_);
     lost();
   }
-  pollfd fds[2] = {{wl_display_get_fd(display_), POLLIN, 0}, {x11::TerminationFd(), POLLIN, 0}};
-  int ready = poll(fds, x11::TerminationFd() >= 0 ? 2 : 1, wait ? timeout : 0);
+  pollfd fds[2] = {{wl_display_get_fd(display_), POLLIN, 0}, {TerminationFd(), POLLIN, 0}};
+  int ready = poll(fds, TerminationFd() >= 0 ? 2 : 1, wait ? timeout : 0);
   if (ready > 0 && fds[0].revents) {
     if (wl_display_read_events(display_) < 0) lost();
   } else {
@@ -283,7 +283,7 @@ void WaylandBackend::flush() {
 
 // SIGTERM: give the compositor its surfaces back and end as the signal would have.
 void WaylandBackend::checkTermination() {
-  if (!x11::TerminationRequested()) return;
+  if (!TerminationRequested()) return;
   shutdown();
   signal(SIGTERM, SIG_DFL);
   raise(SIGTERM);

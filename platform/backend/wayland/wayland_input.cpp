@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/backend/common/keys.h"
 #include "platform/backend/wayland/wayland_backend.h"
-#include "platform/backend/x11/x11_keys.h"
 
 namespace platform::wayland {
 
@@ -150,8 +150,8 @@ void WaylandBackend::key(uint32_t keycode, bool press) {
   bool wasDown = keyDown_[code];
   keyDown_[code] = press;
   UINT message = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-  queue(Pending::Input, keyboardFocus_, message, x11::VirtualKeyForKeysym(keysym),
-        x11::KeystrokeLParam(code, alt, wasDown, !press));
+  queue(Pending::Input, keyboardFocus_, message, VirtualKeyForKeysym(keysym),
+        KeystrokeLParam(code, alt, wasDown, !press));
 }
 
 void WaylandBackend::modifiers(uint32_t depressed, uint32_t latched, uint32_t locked,

@@ -18,7 +18,7 @@
 #include <ctime>
 
 #include "platform/backend/color_match.h"
-#include "platform/backend/x11/x11_signals.h"
+#include "platform/backend/common/termination.h"
 #include "platform/internal.h"
 
 namespace platform::x11 {

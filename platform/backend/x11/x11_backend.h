@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/common/keys.h"
 
 namespace platform {
 Backend* CreateX11Backend();  // also declared in backend.h; defined in x11_backend.cpp
@@ -28,12 +29,6 @@ Backend* CreateX11Backend();  // also declared in backend.h; defined in x11_back
 
 namespace platform::x11 {
 
-// Windows virtual-key code for an unshifted keysym; kGenericVirtualKey for a
-// key without a code of its own, so that every key still counts as a key.
-constexpr UINT kGenericVirtualKey = 0xFF;
-UINT VirtualKeyForKeysym(KeySym keysym);
-// The keystroke lParam: repeat count 1, scan code, Alt context, previous state.
-LPARAM KeystrokeLParam(unsigned keycode, bool altDown, bool wasDown, bool release);
 // Does a FocusOut of this mode and detail say that the focus left the window
 // for somewhere else?  Not for the pair a grab's start or end produces, nor
 // for a move into a child or to the pointer's window.  A move made while a

@@ -13,8 +13,8 @@
 
 #include <algorithm>
 
+#include "platform/backend/common/termination.h"
 #include "platform/backend/x11/x11_backend.h"
-#include "platform/backend/x11/x11_signals.h"
 
 namespace platform::x11 {
 
@@ -39,45 +39,6 @@ bool IsAltKeysym(KeySym keysym) {
 }
 
 }  // namespace
-
-UINT VirtualKeyForKeysym(KeySym keysym) {
-  if (keysym >= XK_a && keysym <= XK_z) return static_cast<UINT>('A' + (keysym - XK_a));
-  if (keysym >= XK_A && keysym <= XK_Z) return static_cast<UINT>(keysym);
-  if (keysym >= XK_0 && keysym <= XK_9) return static_cast<UINT>(keysym);
-  if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return static_cast<UINT>('0' + (keysym - XK_KP_0));
-  switch (keysym) {
-    case XK_BackSpace: return VK_BACK;
-    case XK_Tab:
-    case XK_ISO_Left_Tab: return VK_TAB;  // Shift+Tab
-    case XK_Return:
-    case XK_KP_Enter: return VK_RETURN;
-    case XK_Escape: return VK_ESCAPE;
-    case XK_space: return VK_SPACE;
-    case XK_Left: return VK_LEFT;
-    case XK_Up: return VK_UP;
-    case XK_Right: return VK_RIGHT;
-    case XK_Down: return VK_DOWN;
-    case XK_Shift_L:
-    case XK_Shift_R: return VK_SHIFT;
-    case XK_Control_L:
-    case XK_Control_R: return VK_CONTROL;
-    case XK_Alt_L:
-    case XK_Alt_R:
-    case XK_Meta_L:
-    case XK_Meta_R: return VK_MENU;
-    default: return kGenericVirtualKey;
-  }
-}
-
-LPARAM KeystrokeLParam(unsigned keycode, bool altDown, bool wasDown, bool release) {
-  DWORD value = 1;                                  // repeat count
-  DWORD scanCode = keycode >= 8 ? keycode - 8 : 0;  // evdev key codes are scan codes plus 8
-  value |= (scanCode & 0xFF) << 16;
-  if (altDown) value |= 1u << 29;
-  if (wasDown || release) value |= 1u << 30;
-  if (release) value |= 1u << 31;
-  return static_cast<LPARAM>(value);
-}
 
 // Waits for X events, SIGTERM or the deadline, then reports what came.
 void X11Backend::waitEvents(bool hasDeadline, DWORD deadline, EventSink& sink) {

@@ -18,8 +18,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/backend/common/termination.h"
 #include "platform/backend/x11/x11_backend.h"
-#include "platform/backend/x11/x11_signals.h"
 
 namespace platform::x11 {
 

@@ -1,9 +1,9 @@
 /*
- * x11_signals.cpp: the self-pipe that turns SIGTERM into a readable file
+ * termination.cpp: the self-pipe that turns SIGTERM into a readable file
  * descriptor for the waits on the server, and the grace timer that ends the
  * process when no wait notices it in time.
  */
-#include "platform/backend/x11/x11_signals.h"
+#include "platform/backend/common/termination.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
-namespace platform::x11 {
+namespace platform {
 
 namespace {
 
@@ -82,4 +82,4 @@ short PollOrEnd(int fd, short events, int timeoutMs) {
   return ready > 0 ? fds[0].revents : 0;
 }
 
-}  // namespace platform::x11
+}  // namespace platform

@@ -1,6 +1,6 @@
 /*
- * x11_signals.h: SIGTERM for the X11 backend.  xscreensaver stops its hacks
- * with SIGTERM, and a hack must end promptly whatever the X server does.  The
+ * termination.h: SIGTERM for the display backends.  xscreensaver stops its
+ * hacks with SIGTERM, and a hack must end promptly whatever the display does.  The
  * handler writes to a pipe that every wait on the server watches, so a wait
  * ends at once and the process ends there; should the process be stuck
  * inside Xlib instead (a round trip to a server that does not answer), a
@@ -8,7 +8,7 @@
  */
 #pragma once
 
-namespace platform::x11 {
+namespace platform {
 
 void InstallTerminationHandler();  // idempotent
 bool TerminationRequested();       // SIGTERM has arrived
@@ -21,4 +21,4 @@ int TerminationFd();               // readable once SIGTERM has arrived; -1 befo
 // SIGTERM has arrived.  The revents of fd (0 on a timeout).
 short PollOrEnd(int fd, short events, int timeoutMs);
 
-}  // namespace platform::x11
+}  // namespace platform
