@@ -23,6 +23,8 @@ rows=(
   'platform/backend/wayland/a.cpp|#include <xkbcommon/xkbcommon.h>|ok'
   'platform/user/a.cpp|#include "platform/backend/x11/x11_backend.h"|backend.h'
   'platform/user/a.cpp|#include "platform/backend/backend.h"|ok'
+  'platform/backend/wayland/a.cpp|#include "platform/backend/x11/x11_backend.h"|another backend'
+  'platform/backend/wayland/a.cpp|#include "platform/backend/common/keys.h"|ok'
 )
 for row in "${rows[@]}"; do
   IFS='|' read -r file include expected <<<"$row"
