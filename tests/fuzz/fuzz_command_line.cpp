@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_input.h"
 #include "host/saver_host.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/internal.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz/fuzz_input.h"
 #include "host/saver_host.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/internal.h"
 #include "scene/scene_state.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace fuzz {
 

@@ -5,8 +5,8 @@
  */
 #include <string>
 
-#include "fuzz/fuzz_input.h"
 #include "platform/user/dialog_template.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "config/config_dialog.h"
-#include "fuzz/fuzz_input.h"
-#include "fuzz/resource_slots.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/internal.h"
 #include "platform/user/dialog_template.h"
+#include "tests/fuzz/fuzz_input.h"
+#include "tests/fuzz/resource_slots.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 

@@ -9,7 +9,7 @@
  * definitions come from an object file of the target, the linker never takes
  * the generated table out of the resources archive.
  */
-#include "fuzz/resource_slots.h"
+#include "tests/fuzz/resource_slots.h"
 
 #define kResourceTable kBuiltResourceTable
 #define kResourceCount kBuiltResourceCount

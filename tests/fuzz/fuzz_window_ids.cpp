@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz/fuzz_input.h"
 #include "host/saver_host.h"
 #include "platform/backend/x11/x11_backend.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace {
 

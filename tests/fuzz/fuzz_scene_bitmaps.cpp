@@ -9,10 +9,10 @@
  */
 #include <vector>
 
-#include "fuzz/dib_contract.h"
-#include "fuzz/resource_slots.h"
-#include "fuzz/scene_run.h"
 #include "scene/scene_images.h"
+#include "tests/fuzz/dib_contract.h"
+#include "tests/fuzz/resource_slots.h"
+#include "tests/fuzz/scene_run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto blocks = fuzz::SplitBlocks(data, size, 4);

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_input.h"
 #include "platform/backend/x11/x11_backend.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace platform::x11 {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "fuzz/dib_contract.h"
-#include "fuzz/fuzz_input.h"
 #include "platform/backend/headless/headless.h"
 #include "scene/dib.h"
+#include "tests/fuzz/dib_contract.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
  */
 #include <string>
 
-#include "fuzz/fuzz_input.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/gdi/text.h"
 #include "platform/user/dialog_template.h"
 #include "platform/win32.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace {
 

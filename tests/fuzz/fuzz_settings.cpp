@@ -15,9 +15,9 @@
 #include <fstream>
 #include <string>
 
-#include "fuzz/fuzz_input.h"
 #include "scene/scene_state.h"
 #include "scene/settings.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace {
 
