@@ -23,16 +23,7 @@ tmp=$(mktemp -d)
 chmod 0755 "$tmp"
 pids=()  # runuser forwards no SIGTERM: the commands' own pids are killed
 trap 'for p in "${pids[@]}" $(cat "$tmp"/pids/*.pid 2>/dev/null); do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$tmp"' EXIT
-hz=$(getconf CLK_TCK)
-
-# CPU time in nanoseconds: from schedstat where the kernel keeps it, else utime + stime.
-cputime() {
-  if [ -r "/proc/$1/schedstat" ]; then
-    awk '{print $1}' "/proc/$1/schedstat"
-  else
-    awk -v hz="$hz" '{printf "%.0f\n", ($14 + $15) * 1e9 / hz}' "/proc/$1/stat"
-  fi
-}
+source bench/cputime.sh
 
 wait_for() {  # wait_for COMMAND...: up to 20 s
   for _ in $(seq 400); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done

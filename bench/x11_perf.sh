@@ -31,17 +31,7 @@ command -v xwininfo >/dev/null || { echo "x11_perf: xwininfo (x11-utils) is not 
 tmp=$(mktemp -d)
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$tmp"' EXIT
-hz=$(getconf CLK_TCK)
-
-# CPU time in nanoseconds: from schedstat where the kernel keeps it (exact),
-# else utime + stime in clock ticks.
-cputime() {
-  if [ -r "/proc/$1/schedstat" ]; then
-    awk '{print $1}' "/proc/$1/schedstat"
-  else
-    awk -v hz="$hz" '{printf "%.0f\n", ($14 + $15) * 1e9 / hz}' "/proc/$1/stat"
-  fi
-}
+source bench/cputime.sh
 
 # start_server NAME WxH: an Xvfb of its own; sets NAME_server (its pid) and
 # NAME_display.

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "host/saver_host.h"
 #include "scene/scene_options.h"
@@ -49,6 +50,17 @@ template <typename F>
 void OnFreshThread(F f) {
   std::thread t(f);
   t.join();
+}
+
+// ApplySceneSettings on a fresh thread: its nice value before and after.
+std::pair<int, int> NiceAroundSceneSettings() {
+  int before = 0, after = 0;
+  OnFreshThread([&] {
+    before = ThreadNice();
+    ApplySceneSettings();
+    after = ThreadNice();
+  });
+  return {before, after};
 }
 
 /* ---- Path and folder ------------------------------------------------------------ */
@@ -225,12 +237,7 @@ TEST_F(SettingsFolder, SceneDecodesEachByteByComparisonAndSubtraction) {
     std::filesystem::remove(File());
     if (c.byte) Write({*c.byte});
     sceneState.ballsEnabled = 7, sceneState.hexagonalHands = 7;
-    int before = 0, after = 0;
-    OnFreshThread([&] {
-      before = ThreadNice();
-      ApplySceneSettings();
-      after = ThreadNice();
-    });
+    const auto [before, after] = NiceAroundSceneSettings();
     EXPECT_EQ(sceneState.ballsEnabled, c.ballsEnabled);
     EXPECT_EQ(sceneState.hexagonalHands, c.hexagonalHands);
     if (c.lowered) {
@@ -278,12 +285,7 @@ TEST_F(SettingsFolder, OptionsOverrideTheByteAndLeaveTheFileAlone) {
     std::filesystem::remove(File());
     if (c.byte) Write({*c.byte});
     sceneOptions = ParseSaverOptions(DecodeSwitch(c.text, false).end).options;
-    int before = 0, after = 0;
-    OnFreshThread([&] {
-      before = ThreadNice();
-      ApplySceneSettings();
-      after = ThreadNice();
-    });
+    const auto [before, after] = NiceAroundSceneSettings();
     EXPECT_EQ(sceneState.ballsEnabled, c.ballsEnabled);
     EXPECT_EQ(sceneState.hexagonalHands, c.hexagonalHands);
     EXPECT_EQ(after, c.lowered ? LoweredNice(before) : before);
