@@ -52,7 +52,18 @@ class EventSink {
   virtual void resumed() = 0;
   // The window manager asks a top-level window of ours to close (WM_CLOSE).
   virtual void closeRequested(NativeId window) = 0;
+  // The display's monitors changed (one added, removed or moved): the layer
+  // tells its top-level windows with WM_DISPLAYCHANGE.
+  virtual void displayChanged() {}
 };
+
+// One monitor as the display lays it out: its rectangle in screen
+// coordinates (those of windowRect) and its integer scale, 1 at 96 dpi.
+struct NativeMonitor {
+  RECT rect{};
+  int scale = 1;
+};
+constexpr int kMaxMonitors = 16;
 
 class Backend {
  public:
@@ -101,6 +112,14 @@ class Backend {
   virtual void shutdown() = 0;
 
   // Optional hooks with a harmless default.
+  // Writes up to capacity monitors, identical rectangles (clones) once, and
+  // returns how many it wrote; a display that knows none is one monitor, the
+  // screen, at scale 1.
+  virtual int monitors(NativeMonitor* out, int capacity) {
+    if (capacity < 1) return 0;
+    out[0] = NativeMonitor{screenRect(), 1};
+    return 1;
+  }
   // SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, on): recorded by the simulator.
   virtual void screenSaverRunning(UINT on) { (void)on; }
   // Zero-filled pixel memory for a bitmap that present() can put without a
