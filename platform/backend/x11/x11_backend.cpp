@@ -145,6 +145,7 @@ void X11Backend::openDisplay() {
   shmAvailable_ =
       XShmQueryExtension(display_) && XShmQueryVersion(display_, &major, &minor, &pixmaps);
   InstallTerminationHandler();
+  watchDisplayChanges();
   readHackWindow();
 }
 

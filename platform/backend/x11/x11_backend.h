@@ -45,6 +45,16 @@ uint32_t GreyOf(const PALETTEENTRY& entry);
 // nearest in brightness on a grey visual.
 void MatchPaletteToCells(const PALETTEENTRY* entries, int count, const uint32_t* cells,
                          int cellCount, bool grey, uint8_t* pixelOf);
+// The integer scale an Xft.dpi value stands for, as the toolkits read it: a
+// step per 96 dpi, rounded to the nearest with ties down, within 1 to 4.
+int ScaleForDpi(double dpi);
+// The scale that resource text as in RESOURCE_MANAGER ("name:\tvalue" lines)
+// states through Xft.dpi, its last valid entry winning; 1 without one.
+int ScaleFromResources(const char* text, size_t length);
+// The rectangles that are monitors (not empty), each distinct one once, up to
+// capacity, all at scale; the root alone when none is.  Returns how many.
+int DistinctMonitors(const RECT* rects, int count, const RECT& root, int scale, NativeMonitor* out,
+                     int capacity);
 
 // Catches the X errors of the requests sent between its making and finish(),
 // which waits for the server's answer and returns the first error code, or 0.
@@ -154,6 +164,7 @@ class X11Backend final : public Backend {
 
   void shutdown() override;
 
+  int monitors(NativeMonitor* out, int capacity) override;
   void* allocatePixels(size_t bytes) override;
   void freePixels(void* pixels) override;
   void waitPixelsRead(const void* pixels) override;
@@ -207,6 +218,13 @@ class X11Backend final : public Backend {
   void tryGrab(Window window, WindowRecord& rec);
   long boottimeOffsetMs();
 
+  // Monitors and their changes (x11_monitors.cpp).
+  void watchDisplayChanges();
+  bool dispatchDisplayChange(XEvent& event, EventSink& sink);
+  bool readMonitors();
+  int readScale();
+  void fitFullScreenWindows();
+
   // Presentation (x11_present.cpp).
   void presentTile(Window window, const WindowRecord& rec, int x, int y, const PixelSpan& tile);
   bool ensureImage(Window window, const WindowRecord& rec, int width, int height);
@@ -246,6 +264,10 @@ class X11Backend final : public Backend {
   std::map<const char*, PixelSegment> segments_;  // by their first byte
   bool keyDown_[256] = {};
   long lastBootOffsetMs_ = 0;
+  int randrEventBase_ = -1;  // RandR's first event code, -1 where the server has none
+  bool monitorsRead_ = false;
+  int monitorCount_ = 0;
+  NativeMonitor monitors_[kMaxMonitors];
 };
 
 }  // namespace platform::x11

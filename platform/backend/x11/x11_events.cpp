@@ -85,6 +85,7 @@ void X11Backend::dispatchPending(EventSink& sink) {
 }
 
 void X11Backend::dispatch(XEvent& event, EventSink& sink) {
+  if (dispatchDisplayChange(event, sink)) return;
   if (event.type == DestroyNotify) return dispatchDestroy(event.xdestroywindow.window, sink);
   if (event.type == ConfigureNotify) return noteConfigure(event.xconfigure);
   Window window = event.xany.window;

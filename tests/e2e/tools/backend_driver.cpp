@@ -2,13 +2,15 @@
  * backend_driver: runs the X11 backend on its own, without the rest of the
  * layer, so that the end-to-end tests can see exactly what it reports.  It
  * opens one window, presents a 326 x 326 test square every 40 ms and prints
- * every EventSink call on a line of its own.
+ * every EventSink call on a line of its own; after displayChanged, the
+ * monitors and the window's new size.
  *
  *   backend_driver fullscreen      the saver's full-screen window (or XSCREENSAVER_WINDOW)
  *   backend_driver preview ID      a child filling foreign window ID
  *   backend_driver dialog OWNER    a dialog frame owned by window OWNER
  *   backend_driver exists ID       prints 1 or 0
  *   backend_driver find CLASS TITLE  prints the window id or 0
+ *   backend_driver monitors        prints "monitor X Y W H SCALE" per monitor
  *
  * It ends with status 0 when its window vanishes or a close is requested.
  */
@@ -21,9 +23,21 @@
 
 namespace {
 
+void PrintMonitors(platform::Backend& backend) {
+  platform::NativeMonitor monitors[platform::kMaxMonitors];
+  const int count = backend.monitors(monitors, platform::kMaxMonitors);
+  for (int i = 0; i < count; ++i) {
+    const RECT& r = monitors[i].rect;
+    printf("monitor %ld %ld %ld %ld %d\n", static_cast<long>(r.left), static_cast<long>(r.top),
+           static_cast<long>(r.right - r.left), static_cast<long>(r.bottom - r.top),
+           monitors[i].scale);
+  }
+}
+
 class PrintingSink : public platform::EventSink {
  public:
-  explicit PrintingSink(platform::NativeId window) : window_(window) {}
+  PrintingSink(platform::Backend& backend, platform::NativeId window)
+      : backend_(backend), window_(window) {}
   bool done = false;
 
   void input(platform::NativeId window, UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -38,6 +52,13 @@ class PrintingSink : public platform::EventSink {
     done |= window == window_;
   }
   void resumed() override { printf("resumed\n"); }
+  void displayChanged() override {
+    printf("displaychanged\n");
+    PrintMonitors(backend_);
+    RECT client{};
+    backend_.clientRect(window_, &client);
+    printf("size %ld %ld\n", static_cast<long>(client.right), static_cast<long>(client.bottom));
+  }
   void closeRequested(platform::NativeId) override {
     printf("close\n");
     done = true;
@@ -45,6 +66,7 @@ class PrintingSink : public platform::EventSink {
   int invalidations = 0;
 
  private:
+  platform::Backend& backend_;
   platform::NativeId window_;
 };
 
@@ -71,7 +93,7 @@ int Run(platform::Backend& backend, const platform::NativeWindowSpec& request) {
   constexpr int kSize = 326;
   std::vector<uint32_t> square = TestSquare(kSize);
   platform::PixelSpan span{square.data(), kSize * 4, 4, kSize, kSize};
-  PrintingSink sink(window);
+  PrintingSink sink(backend, window);
   DWORD next = backend.tickCount();
   while (!sink.done) {
     if (static_cast<int32_t>(backend.tickCount() - next) >= 0) {
@@ -125,6 +147,9 @@ int main(int argc, char** argv) {
     status = Run(*backend, request);
   } else if (strcmp(argv[1], "exists") == 0 && argc >= 3) {
     printf("%d\n", backend->windowExists(strtoul(argv[2], nullptr, 0)) ? 1 : 0);
+    status = 0;
+  } else if (strcmp(argv[1], "monitors") == 0) {
+    PrintMonitors(*backend);
     status = 0;
   } else if (strcmp(argv[1], "find") == 0 && argc >= 4) {
     printf("%lu\n", static_cast<unsigned long>(backend->findWindow(argv[2], argv[3])));
