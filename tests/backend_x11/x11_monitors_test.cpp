@@ -24,22 +24,24 @@ TEST(X11Scale, DpiRoundsToTheNearestStepWithTiesDown) {
     double dpi;
     int scale;
   } cases[] = {
+      // clang-format off
       {96, 1},
       {120, 1},
       {143.9, 1},  // below the tie
       {144, 1},    // 1.5: a tie goes down
       {144.1, 2},
       {192, 2},
-      {240, 2},  // 2.5: a tie again
+      {240, 2},    // 2.5: a tie again
       {240.5, 3},
       {288, 3},
       {384, 4},
-      {480, 4},   // beyond 4 is 4
-      {1e12, 4},  // and never overflows
-      {48, 1},    // below 96 is still 1
-      {0, 1},     // no dpi at all
+      {480, 4},    // beyond 4 is 4
+      {1e12, 4},   // and never overflows
+      {48, 1},     // below 96 is still 1
+      {0, 1},      // no dpi at all
       {-192, 1},
       {NAN, 1},
+      // clang-format on
   };
   for (const Case& c : cases) EXPECT_EQ(ScaleForDpi(c.dpi), c.scale) << c.dpi;
 }
@@ -52,21 +54,21 @@ TEST(X11Scale, ResourceTextStatesItThroughXftDpi) {
       {"", 1},
       {"Xft.dpi:\t192\n", 2},  // as xrdb writes it
       {"Xft.antialias:\t1\nXft.dpi:\t192\nXft.hinting:\t1\n", 2},
-      {"Xft.dpi: 192", 2},                // the last line without its newline
-      {"  Xft.dpi :  192.0  \r\n", 2},    // blanks, a fraction, CRLF
+      {"Xft.dpi: 192", 2},              // the last line without its newline
+      {"  Xft.dpi :  192.0  \r\n", 2},  // blanks, a fraction, CRLF
       {"Xft.dpi:\t96\n", 1},
-      {"Xft.dpi:\t144\n", 1},             // a tie goes down
+      {"Xft.dpi:\t144\n", 1},  // a tie goes down
       {"Xft.dpi:\t145\n", 2},
-      {"Xft.dpi:\t192\nXft.dpi:\t288\n", 3},  // the last entry wins
+      {"Xft.dpi:\t192\nXft.dpi:\t288\n", 3},    // the last entry wins
       {"Xft.dpi:\t288\nXft.dpi:\tlarge\n", 3},  // one that is no number is passed over
       {"Xft.dpi:\t-192\n", 1},
       {"Xft.dpi:\t192dpi\n", 1},
       {"Xft.dpi:\t1.9.2\n", 1},
       {"Xft.dpi:\t\n", 1},
-      {"Xft.dpi\n", 1},                   // no value
-      {"Xft.dpix:\t192\n", 1},            // another resource
-      {"xft.dpi:\t192\n", 1},             // names are case-sensitive
-      {"*dpi:\t192\n", 1},                // the toolkits read Xft.dpi alone
+      {"Xft.dpi\n", 1},                        // no value
+      {"Xft.dpix:\t192\n", 1},                 // another resource
+      {"xft.dpi:\t192\n", 1},                  // names are case-sensitive
+      {"*dpi:\t192\n", 1},                     // the toolkits read Xft.dpi alone
       {"XTerm*faceName:\tXft.dpi: 192\n", 1},  // only at the start of a line
   };
   for (const Case& c : cases)
@@ -110,8 +112,8 @@ TEST(X11Monitors, HeadsBecomeMonitorsWithClonesOnceAndTheRootWithoutAny) {
       const RECT& want = c.expected[static_cast<size_t>(i)];
       EXPECT_TRUE(got.left == want.left && got.top == want.top && got.right == want.right &&
                   got.bottom == want.bottom)
-          << c.what << ": monitor " << i << " is " << got.left << "," << got.top << " "
-          << got.right << "," << got.bottom;
+          << c.what << ": monitor " << i << " is " << got.left << "," << got.top << " " << got.right
+          << "," << got.bottom;
       EXPECT_EQ(out[i].scale, 2) << c.what;
     }
     for (int i = count; i < 4; ++i) EXPECT_EQ(out[i].scale, -7) << c.what << ": wrote past";

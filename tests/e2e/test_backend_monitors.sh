@@ -24,7 +24,7 @@ monitors_are "monitor 0 0 1920 1080 1"
 xrandr --setmonitor left 960/250x1080/280+0+0 screen >/dev/null
 xrandr --setmonitor right 960/250x1080/280+960+0 none >/dev/null
 monitors_are $'monitor 0 0 960 1080 1\nmonitor 960 0 960 1080 1'
-xrandr --setmonitor clone 960/250x1080/280+960+0 none  # an output mirroring "right"
+xrandr --setmonitor clone 960/250x1080/280+960+0 none >/dev/null  # mirrors "right"
 monitors_are $'monitor 0 0 960 1080 1\nmonitor 960 0 960 1080 1'
 resources "Xft.dpi: 192"
 monitors_are $'monitor 0 0 960 1080 2\nmonitor 960 0 960 1080 2'

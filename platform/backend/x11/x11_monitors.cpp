@@ -82,7 +82,8 @@ int ScaleFromResources(const char* text, size_t length) {
   const char* end = text + length;
   double dpi = -1;
   for (const char* line = text; line < end;) {
-    const char* lineEnd = static_cast<const char*>(memchr(line, '\n', static_cast<size_t>(end - line)));
+    const char* lineEnd =
+        static_cast<const char*>(memchr(line, '\n', static_cast<size_t>(end - line)));
     if (!lineEnd) lineEnd = end;
     const char* content = lineEnd;
     while (content > line && content[-1] == '\r') --content;
@@ -93,8 +94,8 @@ int ScaleFromResources(const char* text, size_t length) {
   return ScaleForDpi(dpi);
 }
 
-int DistinctMonitors(const RECT* rects, int count, const RECT& root, int scale,
-                     NativeMonitor* out, int capacity) {
+int DistinctMonitors(const RECT* rects, int count, const RECT& root, int scale, NativeMonitor* out,
+                     int capacity) {
   if (capacity < 1) return 0;
   int written = 0;
   for (int i = 0; i < count && written < capacity; ++i) {
@@ -153,8 +154,7 @@ bool X11Backend::readMonitors() {
     int number = 0;
     XineramaScreenInfo* screens = XineramaQueryScreens(display_, &number);
     for (int i = 0; screens && i < number; ++i)
-      heads.push_back(RECT{screens[i].x_org, screens[i].y_org,
-                           screens[i].x_org + screens[i].width,
+      heads.push_back(RECT{screens[i].x_org, screens[i].y_org, screens[i].x_org + screens[i].width,
                            screens[i].y_org + screens[i].height});
     if (screens) XFree(screens);
   }
@@ -180,8 +180,8 @@ int X11Backend::readScale() {
   unsigned char* data = nullptr;
   int scale = 1;
   if (XGetWindowProperty(display_, RootWindow(display_, 0), XA_RESOURCE_MANAGER, 0,
-                         kMaxResourceLongs, False, AnyPropertyType, &type, &format, &items,
-                         &after, &data) == Success &&
+                         kMaxResourceLongs, False, AnyPropertyType, &type, &format, &items, &after,
+                         &data) == Success &&
       data && format == 8)
     scale = ScaleFromResources(reinterpret_cast<const char*>(data), items);
   if (data) XFree(data);

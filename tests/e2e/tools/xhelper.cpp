@@ -14,6 +14,7 @@
  *   xhelper find CLASS TITLE      "id x y w h override mapped" per match
  *   xhelper bbox ID [X Y W H]     bounding box of the not-black pixels of window ID
  *                                 (0 = the root), or of that region of it: "x0 y0 x1 y1 count"
+ *   xhelper bboxes ID X Y W H...  the same for each region, a line each, from one reading
  *   xhelper pixel ID X Y          RRGGBB at (X, Y) of window ID
  *   xhelper rawpixel ID X Y       the pixel value itself, in hex
  *   xhelper colors ID BMP         distinct colours in window ID, and how many of them
@@ -183,10 +184,9 @@ void Find(Window from, const char* className, const char* title) {
 }
 
 // Within the region [left, right) x [top, bottom) of the window only.
-int BoundingBox(Window window, int left = 0, int top = 0, int right = 1 << 30,
-                int bottom = 1 << 30) {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels = ReadWindow(window, &width, &height);
+// Prints the bounding box of the not-black pixels in a region of a picture.
+void PrintBox(const std::vector<uint32_t>& pixels, int width, int height, int left, int top,
+              int right, int bottom) {
   int x0 = width, y0 = height, x1 = -1, y1 = -1, count = 0;
   for (int y = std::max(top, 0); y < std::min(height, bottom); ++y)
     for (int x = std::max(left, 0); x < std::min(width, right); ++x)
@@ -196,6 +196,24 @@ int BoundingBox(Window window, int left = 0, int top = 0, int right = 1 << 30,
         ++count;
       }
   printf("%d %d %d %d %d\n", x0, y0, x1 + 1, y1 + 1, count);
+}
+
+int BoundingBox(Window window, int left = 0, int top = 0, int right = 1 << 30,
+                int bottom = 1 << 30) {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels = ReadWindow(window, &width, &height);
+  PrintBox(pixels, width, height, left, top, right, bottom);
+  return pixels.empty() ? 1 : 0;
+}
+
+// One reading of the window, a box for each "X Y W H" region.
+int BoundingBoxes(Window window, int count, char** regions) {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels = ReadWindow(window, &width, &height);
+  for (int i = 0; i + 3 < count; i += 4) {
+    const int x = atoi(regions[i]), y = atoi(regions[i + 1]);
+    PrintBox(pixels, width, height, x, y, x + atoi(regions[i + 2]), y + atoi(regions[i + 3]));
+  }
   return pixels.empty() ? 1 : 0;
 }
 
@@ -399,6 +417,7 @@ int main(int argc, char** argv) {
     return BoundingBox(Target(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[3]) + atoi(argv[5]),
                        atoi(argv[4]) + atoi(argv[6]));
   if (command == "bbox" && argc >= 3) return BoundingBox(Target(argv[2]));
+  if (command == "bboxes" && argc >= 7) return BoundingBoxes(Target(argv[2]), argc - 3, argv + 3);
   if (command == "pixel" && argc >= 5) {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels = ReadWindow(Target(argv[2]), &width, &height);
