@@ -63,14 +63,19 @@ for name in "${names[@]}"; do
 done
 sleep 2  # past start-up
 
-declare -A before cpu
+percent() {  # percent NANOSECONDS
+  awk -v t="$1" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * t / 1e9 / s }'
+}
+declare -A before cpu client_cpu server_cpu
 for name in "${names[@]}"; do
-  before[$name]=$(($(cputime "${client[$name]}") + $(cputime "${server[$name]}")))
+  before[$name.c]=$(cputime "${client[$name]}")
+  before[$name.s]=$(cputime "${server[$name]}")
 done
 sleep "$seconds"
 for name in "${names[@]}"; do
-  now=$(($(cputime "${client[$name]}") + $(cputime "${server[$name]}")))
-  cpu[$name]=$(awk -v t=$((now - before[$name])) -v s="$seconds" 'BEGIN { printf "%.2f", 100 * t / 1e9 / s }')
+  c=$(($(cputime "${client[$name]}") - before[$name.c]))
+  s=$(($(cputime "${server[$name]}") - before[$name.s]))
+  client_cpu[$name]=$(percent "$c") server_cpu[$name]=$(percent "$s") cpu[$name]=$(percent $((c + s)))
 done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
@@ -78,7 +83,10 @@ verdict() { awk -v v="$1" "BEGIN { print (v ~ /^[0-9.]+\$/ && ($2)) ? \"met\" : 
 two_vs_one=$(ratio "${cpu[two]}" "${cpu[one]}")
 uneven_vs_one=$(ratio "${cpu[uneven]}" "${cpu[one]}")
 echo "x11_monitors: three dummy Xorg side by side, CPU over $seconds s (program + its server)"
-printf '  %-8s %6s %%\n' one "${cpu[one]}" two "${cpu[two]}" uneven "${cpu[uneven]}"
+for name in "${names[@]}"; do
+  printf '  %-8s %6s %%   (program %s %% + server %s %%)\n' \
+    "$name" "${cpu[$name]}" "${client_cpu[$name]}" "${server_cpu[$name]}"
+done
 printf '  %-34s %9s   goal %-14s %s\n' \
   "two monitors / one, CPU" "${two_vs_one}x" "at most 1.2x" "$(verdict "$two_vs_one" "v <= 1.2")" \
   "1920x1080 + 1280x1024 / one, CPU" "${uneven_vs_one}x" "" ""
