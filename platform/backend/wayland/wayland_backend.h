@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/common/keys.h"
 
 struct xdg_wm_base;
 struct xdg_surface;
@@ -232,7 +233,7 @@ class WaylandBackend final : public Backend {
   xkb_context* xkb_ = nullptr;
   xkb_keymap* keymap_ = nullptr;
   xkb_state* keyState_ = nullptr;
-  bool keyDown_[256] = {};
+  KeyboardState keys_;
   NativeId keyboardFocus_ = 0;
   bool focusLeft_ = false;  // reported once the batch has no enter for us
 
