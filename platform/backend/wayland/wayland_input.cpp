@@ -233,24 +233,10 @@ WPARAM WaylandBackend::buttonState() const {
 // The topmost visible child under (x, y) of the top-level window, found as
 // X11 finds the window an event belongs to, and the point in its client area.
 NativeId WaylandBackend::windowAt(WindowRecord& topLevel, int x, int y, int* localX, int* localY) {
-  NativeId at = topLevel.id;
-  for (bool descended = true; descended;) {
-    descended = false;
-    for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
-      WindowRecord* child = recordOf(*it);
-      if (!child || !child->visible || child->parent != at) continue;
-      if (x < child->area.left || x >= child->area.right || y < child->area.top ||
-          y >= child->area.bottom)
-        continue;
-      x -= child->area.left;
-      y -= child->area.top;
-      at = child->id;
-      descended = true;
-      break;
-    }
-  }
-  *localX = x;
-  *localY = y;
+  POINT local;
+  NativeId at = children_.windowAt(topLevel.id, POINT{x, y}, &local);
+  *localX = local.x;
+  *localY = local.y;
   return at;
 }
 
