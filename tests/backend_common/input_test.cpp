@@ -83,7 +83,8 @@ TEST(TimeoutUntil, CountsToTheDeadlineAcrossTheTickWrap) {
     bool waits;
     int timeout;
   } cases[] = {
-      {false, 0, 1000, true, -1},        {true, 1040, 1000, true, 40},
+      {false, 0, 1000, true, -1},
+      {true, 1040, 1000, true, 40},
       {true, 1000, 1000, false, -1},  // no wait once it has come     {true, 990, 1000, false, -1},
       {true, 30, 0xFFFFFFF6u, true, 40},  // the tick count wrapped
   };
