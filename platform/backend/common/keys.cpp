@@ -79,4 +79,19 @@ LPARAM KeystrokeLParam(unsigned keycode, bool altDown, bool wasDown, bool releas
   return static_cast<LPARAM>(value);
 }
 
+InputMessage KeyboardState::translate(unsigned keycode, unsigned long keysym, bool press,
+                                      bool altModifier) {
+  bool alt = altModifier || VirtualKeyForKeysym(keysym) == VK_MENU;
+  unsigned code = keycode & 0xFF;
+  bool wasDown = down_[code];
+  down_[code] = press;
+  UINT message = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+  return InputMessage{message, VirtualKeyForKeysym(keysym),
+                      KeystrokeLParam(code, alt, wasDown, !press)};
+}
+
+void KeyboardState::releaseAll() {
+  for (bool& key : down_) key = false;
+}
+
 }  // namespace platform

@@ -16,4 +16,21 @@ UINT VirtualKeyForKeysym(unsigned long keysym);
 // The keystroke lParam: repeat count 1, scan code, Alt context, previous state.
 LPARAM KeystrokeLParam(unsigned keycode, bool altDown, bool wasDown, bool release);
 
+// A window message as a backend hands it to the layer.
+struct InputMessage {
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+};
+
+// Which keys are down, and the message each key event makes: WM_SYSKEY*
+// while Alt is held or for Alt itself, WM_KEY* otherwise.
+class KeyboardState {
+ public:
+  InputMessage translate(unsigned keycode, unsigned long keysym, bool press, bool altModifier);
+  void releaseAll();  // the keyboard went elsewhere: no key is down for us
+ private:
+  bool down_[256] = {};
+};
+
 }  // namespace platform

@@ -86,6 +86,8 @@ NativeId HeadlessBackend::addWindow(SimWindow w) {
   if (w.parent == 0)
     w.buffer.assign(static_cast<size_t>(std::max(w.width, 0)) * std::max(w.height, 0), kUnpainted);
   NativeId id = w.id;
+  if (w.parent)
+    children_.add(id, w.parent, RECT{w.x, w.y, w.x + w.width, w.y + w.height}, w.visible);
   windows_[id] = std::move(w);
   return id;
 }
@@ -111,9 +113,9 @@ void HeadlessBackend::destroyWindow(NativeId window) {
   if (!w) return;
   w->alive = false;
   if (foreground_ == window) foreground_ = 0;
-  for (auto& [id, child] : windows_) {
-    if (child.parent == window && child.alive) destroyWindow(id);
-  }
+  // Kept, hidden, so that what it showed can still be read where it was.
+  children_.setVisible(window, false);
+  for (NativeId child : children_.childrenOf(window)) destroyWindow(child);
 }
 
 const SimWindow* HeadlessBackend::find(NativeId window) const {
@@ -152,6 +154,7 @@ bool HeadlessBackend::windowRect(NativeId window, RECT* rect) {
 
 void HeadlessBackend::showWindow(NativeId window, bool visible) {
   if (SimWindow* w = alive(window)) w->visible = visible;
+  children_.setVisible(window, visible);
 }
 
 void HeadlessBackend::setTitle(NativeId window, const char* utf8) {
@@ -169,6 +172,7 @@ NativeId HeadlessBackend::findWindow(const char* className, const char* title) {
 
 bool HeadlessBackend::raiseWindow(NativeId window) {
   if (!alive(window)) return false;
+  children_.raise(window);
   raised_.insert(window);
   foreground_ = window;
   return true;
@@ -226,16 +230,7 @@ void HeadlessBackend::pollEvents(platform::EventSink& sink) {
 }
 
 const SimWindow* HeadlessBackend::topLevelOf(const SimWindow& w, POINT* offset) const {
-  const SimWindow* at = &w;
-  *offset = POINT{0, 0};
-  while (at->parent) {
-    offset->x += at->x;
-    offset->y += at->y;
-    const SimWindow* up = find(at->parent);
-    if (!up) return nullptr;
-    at = up;
-  }
-  return at;
+  return find(children_.topLevelOf(w.id, offset));
 }
 
 uint32_t HeadlessBackend::colourOf(const platform::PixelSpan& span, int x, int y) const {
@@ -252,16 +247,6 @@ uint32_t HeadlessBackend::colourOfValue(uint32_t value, int bytesPerPixel) const
   if (value >= palette_.size()) return 0;
   const PALETTEENTRY& e = palette_[value];
   return (uint32_t{e.peRed} << 16) | (uint32_t{e.peGreen} << 8) | e.peBlue;
-}
-
-// Drawing into a window leaves its visible child windows alone, as on a screen.
-bool HeadlessBackend::coveredByChild(const SimWindow& w, int x, int y) const {
-  for (const auto& [id, c] : windows_) {
-    if (c.parent == w.id && c.alive && c.visible && x >= c.x && x < c.x + c.width && y >= c.y &&
-        y < c.y + c.height)
-      return true;
-  }
-  return false;
 }
 
 void HeadlessBackend::present(NativeId window, int x, int y, const platform::PixelSpan& span) {
@@ -286,15 +271,19 @@ void HeadlessBackend::paint(NativeId window, const RECT& area, ColourAt colourAt
   POINT offset;
   const SimWindow* top = topLevelOf(*w, &offset);
   if (!top) return;
+  if (!children_.viewable(window)) return;
   auto& buffer = windows_[top->id].buffer;
-  bool hasChildren = std::any_of(windows_.begin(), windows_.end(), [&](const auto& kv) {
-    return kv.second.parent == window && kv.second.alive;
-  });
+  RECT covers[platform::ChildWindows::kMaxOccluders];
+  const int coverCount = children_.occluders(window, covers, platform::ChildWindows::kMaxOccluders);
+  auto covered = [&](int bx, int by) {
+    return std::any_of(covers, covers + coverCount, [&](const RECT& r) {
+      return bx >= r.left && bx < r.right && by >= r.top && by < r.bottom;
+    });
+  };
   for (int wy = std::max(0, int(area.top)); wy < std::min(w->height, int(area.bottom)); ++wy) {
     for (int wx = std::max(0, int(area.left)); wx < std::min(w->width, int(area.right)); ++wx) {
-      if (hasChildren && coveredByChild(*w, wx, wy)) continue;
       int bx = wx + offset.x, by = wy + offset.y;
-      if (bx < 0 || by < 0 || bx >= top->width || by >= top->height) continue;
+      if (bx < 0 || by < 0 || bx >= top->width || by >= top->height || covered(bx, by)) continue;
       buffer[static_cast<size_t>(by) * top->width + bx] = colourAt(wx - area.left, wy - area.top);
     }
   }
@@ -345,26 +334,16 @@ NativeId HeadlessBackend::keyboardTarget() {
 }
 
 NativeId HeadlessBackend::windowAt(POINT screen, POINT* client) {
-  NativeId best = 0;
   std::vector<NativeId> tops = ourTopLevels();
-  std::vector<NativeId> candidates(tops.rbegin(), tops.rend());  // the newest is on top
-  while (!candidates.empty()) {
-    NativeId id = candidates.front();
-    candidates.erase(candidates.begin());
-    const SimWindow& w = windows_[id];
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {  // the newest is on top
+    const SimWindow& w = windows_[*it];
     POINT o = screenOrigin(w);
     if (!w.visible || screen.x < o.x || screen.y < o.y || screen.x >= o.x + w.width ||
         screen.y >= o.y + w.height)
       continue;
-    best = id;
-    *client = POINT{screen.x - o.x, screen.y - o.y};
-    candidates.clear();
-    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
-      if (it->second.parent == id && it->second.alive && !it->second.foreign)
-        candidates.push_back(it->first);
-    }
+    return children_.windowAt(*it, POINT{screen.x - o.x, screen.y - o.y}, client);
   }
-  return best;
+  return 0;
 }
 
 void HeadlessBackend::setKeyHeld(int key, bool held) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/common/child_windows.h"
 #include "platform/backend/headless/headless.h"
 
 namespace headless {
@@ -98,7 +99,6 @@ class HeadlessBackend final : public platform::Backend {
   uint32_t colourOfValue(uint32_t value, int bytesPerPixel) const;  // 0x00RRGGBB on the screen
   template <class ColourAt>  // colourAt(x, y) relative to area's corner
   void paint(NativeId window, const RECT& area, ColourAt colourAt);
-  bool coveredByChild(const SimWindow& w, int x, int y) const;
   void deliverDue(platform::EventSink& sink);
   void stop();
   uint64_t limit() const { return config_.runLimitMs; }
@@ -108,6 +108,7 @@ class HeadlessBackend final : public platform::Backend {
   int fruitlessStops_ = 0;  // stops in a row without a new retrieval
   std::multimap<uint64_t, Event> script_;
   std::map<NativeId, SimWindow> windows_;
+  platform::ChildWindows children_;  // stacking and clipping of every window with a parent
   NativeId nextId_ = 0x00400001;
   uint64_t nextSerial_ = 1;
   NativeId foreground_ = 0;

@@ -23,6 +23,7 @@
 #include <cstring>
 
 #include "layer-shell-client-protocol.h"
+#include "platform/backend/common/pointer.h"
 #include "platform/backend/common/termination.h"
 #include "platform/internal.h"
 #include "xdg-output-client-protocol.h"
@@ -254,11 +255,7 @@ void WaylandBackend::waitEvents(bool hasDeadline, DWORD deadline, EventSink& sin
   dispatchAvailable(false, 0);
   if (pending_.empty() && !focusLeft_) {
     int timeout = -1;
-    if (hasDeadline) {
-      int32_t left = static_cast<int32_t>(deadline - tickCount());
-      if (left <= 0) return;
-      timeout = left;
-    }
+    if (!TimeoutUntil(hasDeadline, deadline, tickCount(), &timeout)) return;
     dispatchAvailable(true, timeout);
   }
   checkTermination();

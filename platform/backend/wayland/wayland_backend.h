@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/common/child_windows.h"
+#include "platform/backend/common/keys.h"
 
 struct xdg_wm_base;
 struct xdg_surface;
@@ -190,8 +192,6 @@ class WaylandBackend final : public Backend {
   // Presentation (wayland_present.cpp).
   void presentTo(Surface& surface, const RECT& area, const PixelSpan& span, int spanX, int spanY,
                  const RECT* occluders, int occluderCount);
-  int collectOccluders(const WindowRecord& window, int offsetX, int offsetY, RECT* out,
-                       int capacity);
   ShmBuffer* writableBuffer(Surface& surface, const RECT* covered);
   ShmBuffer* newBuffer(Surface& surface);
   bool waitForRelease(Surface& surface);
@@ -223,7 +223,7 @@ class WaylandBackend final : public Backend {
   std::vector<std::unique_ptr<Output>> outputs_;
 
   std::map<NativeId, std::unique_ptr<WindowRecord>> windows_;
-  std::vector<NativeId> zOrder_;                // children, lowest first
+  ChildWindows children_;                       // where children sit, their stacking
   static constexpr NativeId kFirstId = 0x1000;  // our windows' ids; below are none of ours
   NativeId nextId_ = kFirstId;
   std::vector<Pending> pending_;
@@ -232,7 +232,7 @@ class WaylandBackend final : public Backend {
   xkb_context* xkb_ = nullptr;
   xkb_keymap* keymap_ = nullptr;
   xkb_state* keyState_ = nullptr;
-  bool keyDown_[256] = {};
+  KeyboardState keys_;
   NativeId keyboardFocus_ = 0;
   bool focusLeft_ = false;  // reported once the batch has no enter for us
 

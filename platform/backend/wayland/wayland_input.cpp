@@ -16,13 +16,13 @@
 #include <cmath>
 
 #include "platform/backend/common/keys.h"
+#include "platform/backend/common/pointer.h"
 #include "platform/backend/wayland/wayland_backend.h"
 
 namespace platform::wayland {
 
 namespace {
 
-constexpr short kWheelDelta = 120;
 constexpr int kCursorSize = 24;
 
 WaylandBackend& BackendOf(void* data) { return *static_cast<WaylandBackend*>(data); }
@@ -72,11 +72,6 @@ const wl_pointer_listener kPointerListener = {
     OnPointerEnter, OnPointerLeave, OnPointerMotion, OnPointerButton, OnPointerAxis,
     OnPointerFrame, OnAxisSource,   OnAxisStop,      OnAxisDiscrete,  OnAxisValue120};
 
-bool IsAltKeysym(xkb_keysym_t keysym) {
-  return keysym == XKB_KEY_Alt_L || keysym == XKB_KEY_Alt_R || keysym == XKB_KEY_Meta_L ||
-         keysym == XKB_KEY_Meta_R;
-}
-
 }  // namespace
 
 void WaylandBackend::seatCapabilities(uint32_t capabilities) {
@@ -120,7 +115,7 @@ void WaylandBackend::resetKeyboard() {
   if (keymap_) xkb_keymap_unref(keymap_);
   keyState_ = nullptr;
   keymap_ = nullptr;
-  std::fill(std::begin(keyDown_), std::end(keyDown_), false);
+  keys_.releaseAll();
 }
 
 void WaylandBackend::keyboardEnter(wl_surface* surface) {
@@ -132,7 +127,7 @@ void WaylandBackend::keyboardEnter(wl_surface* surface) {
 void WaylandBackend::keyboardLeave() {
   keyboardFocus_ = 0;
   focusLeft_ = true;
-  std::fill(std::begin(keyDown_), std::end(keyDown_), false);
+  keys_.releaseAll();
 }
 
 // The unshifted keysym of the key, as X11 reports it, makes the virtual key.
@@ -144,14 +139,9 @@ void WaylandBackend::key(uint32_t keycode, bool press) {
                                                layout == XKB_LAYOUT_INVALID ? 0 : layout, 0, &syms);
   xkb_keysym_t keysym = count > 0 ? syms[0] : XKB_KEY_NoSymbol;
   bool alt =
-      xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0 ||
-      IsAltKeysym(keysym);
-  unsigned code = keycode & 0xFF;
-  bool wasDown = keyDown_[code];
-  keyDown_[code] = press;
-  UINT message = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-  queue(Pending::Input, keyboardFocus_, message, VirtualKeyForKeysym(keysym),
-        KeystrokeLParam(code, alt, wasDown, !press));
+      xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
+  InputMessage m = keys_.translate(keycode, keysym, press, alt);
+  queue(Pending::Input, keyboardFocus_, m.message, m.wParam, m.lParam);
 }
 
 void WaylandBackend::modifiers(uint32_t depressed, uint32_t latched, uint32_t locked,
@@ -208,29 +198,25 @@ void WaylandBackend::pointerMotion(double x, double y) {
 }
 
 void WaylandBackend::pointerButton(uint32_t button, bool press) {
-  static constexpr uint32_t kButtons[] = {BTN_LEFT, BTN_MIDDLE, BTN_RIGHT};
-  static constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN};
-  static constexpr UINT kUp[] = {WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP};
-  static constexpr unsigned kFlag[] = {MK_LBUTTON, MK_MBUTTON, MK_RBUTTON};
+  static constexpr uint32_t kButtons[kPointerButtons] = {BTN_LEFT, BTN_MIDDLE, BTN_RIGHT};
   auto index = std::find(std::begin(kButtons), std::end(kButtons), button) - std::begin(kButtons);
   WindowRecord* top = recordOf(pointerWindow_);
-  if (index >= 3 || !top || !pointerSurface_) return;
-  buttons_ =
-      press ? buttons_ | kFlag[index] : buttons_ & ~kFlag[index];  // the state after this event
+  if (index >= kPointerButtons || !top || !pointerSurface_) return;
   int localX = 0, localY = 0;
   NativeId target = windowAt(*top, pointerX_ + pointerSurface_->originX,
                              pointerY_ + pointerSurface_->originY, &localX, &localY);
-  queue(Pending::Input, target, press ? kDown[index] : kUp[index], buttonState(),
-        MAKELPARAM(localX, localY));
+  InputMessage m =
+      ButtonMessage(static_cast<int>(index), press, buttonState(), POINT{localX, localY});
+  buttons_ = press ? buttons_ | ButtonFlag(static_cast<int>(index))
+                   : buttons_ & ~ButtonFlag(static_cast<int>(index));
+  queue(Pending::Input, target, m.message, m.wParam, m.lParam);
 }
 
 // The wheel goes to the top-level window with the position on the screen.
 void WaylandBackend::pointerAxis(uint32_t axis, double value) {
   if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL || value == 0 || !pointerWindow_) return;
-  short delta = value < 0 ? kWheelDelta : static_cast<short>(-kWheelDelta);
-  POINT at = cursorPos();
-  queue(Pending::Input, pointerWindow_, WM_MOUSEWHEEL, MAKEWPARAM(buttonState(), delta),
-        MAKELPARAM(at.x, at.y));
+  InputMessage m = WheelMessage(value < 0, buttonState(), cursorPos());
+  queue(Pending::Input, pointerWindow_, m.message, m.wParam, m.lParam);
 }
 
 WPARAM WaylandBackend::buttonState() const {
@@ -247,24 +233,10 @@ WPARAM WaylandBackend::buttonState() const {
 // The topmost visible child under (x, y) of the top-level window, found as
 // X11 finds the window an event belongs to, and the point in its client area.
 NativeId WaylandBackend::windowAt(WindowRecord& topLevel, int x, int y, int* localX, int* localY) {
-  NativeId at = topLevel.id;
-  for (bool descended = true; descended;) {
-    descended = false;
-    for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
-      WindowRecord* child = recordOf(*it);
-      if (!child || !child->visible || child->parent != at) continue;
-      if (x < child->area.left || x >= child->area.right || y < child->area.top ||
-          y >= child->area.bottom)
-        continue;
-      x -= child->area.left;
-      y -= child->area.top;
-      at = child->id;
-      descended = true;
-      break;
-    }
-  }
-  *localX = x;
-  *localY = y;
+  POINT local;
+  NativeId at = children_.windowAt(topLevel.id, POINT{x, y}, &local);
+  *localX = local.x;
+  *localY = local.y;
   return at;
 }
 

@@ -24,7 +24,6 @@ namespace platform::wayland {
 namespace {
 
 constexpr size_t kMaxBuffers = 3;
-constexpr int kMaxOccluders = 64;
 constexpr int kReleaseWaitMs =
     1000;  // a compositor that keeps every buffer longer loses the present
 
@@ -98,8 +97,8 @@ void CopyRow(uint32_t* target, const uint32_t* source, int left, int right, int 
 // of its top-level window that shows that place.
 void WaylandBackend::present(NativeId id, int x, int y, const PixelSpan& span) {
   WindowRecord* window = recordOf(id);
-  if (!window || !window->visible || !span.pixels || span.bytesPerPixel != 4 || span.width <= 0 ||
-      span.height <= 0)
+  if (!window || !children_.viewable(id) || !window->visible || !span.pixels ||
+      span.bytesPerPixel != 4 || span.width <= 0 || span.height <= 0)
     return;
   int offsetX = 0, offsetY = 0;
   WindowRecord& top = topLevelOf(*window, &offsetX, &offsetY);
@@ -108,8 +107,8 @@ void WaylandBackend::present(NativeId id, int x, int y, const PixelSpan& span) {
                        window->area.bottom - window->area.top}))
     return;
   area = Offset(area, offsetX, offsetY);
-  RECT occluders[kMaxOccluders];
-  int count = collectOccluders(*window, offsetX, offsetY, occluders, kMaxOccluders);
+  RECT occluders[ChildWindows::kMaxOccluders];
+  int count = children_.occluders(id, occluders, ChildWindows::kMaxOccluders);
   for (auto& surface : top.surfaces) {
     RECT part = area;
     RECT shown{surface->originX, surface->originY, surface->originX + surface->width,
@@ -117,33 +116,6 @@ void WaylandBackend::present(NativeId id, int x, int y, const PixelSpan& span) {
     if (surface->closed || !Clip(part, shown)) continue;
     presentTo(*surface, part, span, x + offsetX, y + offsetY, occluders, count);
   }
-}
-
-// What covers the window: its visible children, and the visible siblings
-// stacked above it or above one of its ancestors; in top-level coordinates.
-int WaylandBackend::collectOccluders(const WindowRecord& window, int offsetX, int offsetY,
-                                     RECT* out, int capacity) {
-  int count = 0;
-  for (NativeId id : zOrder_) {
-    const WindowRecord* child = recordOf(id);
-    if (child && child->visible && child->parent == window.id && count < capacity)
-      out[count++] = Offset(child->area, offsetX, offsetY);
-  }
-  const WindowRecord* at = &window;
-  while (at->kind == WindowKind::Child) {
-    int parentX = offsetX - at->area.left, parentY = offsetY - at->area.top;
-    auto self = std::find(zOrder_.begin(), zOrder_.end(), at->id);
-    for (auto above = self == zOrder_.end() ? self : self + 1; above != zOrder_.end(); ++above) {
-      const WindowRecord* sibling = recordOf(*above);
-      if (sibling && sibling->visible && sibling->parent == at->parent && count < capacity)
-        out[count++] = Offset(sibling->area, parentX, parentY);
-    }
-    offsetX = parentX;
-    offsetY = parentY;
-    at = recordOf(at->parent);
-    if (!at) break;
-  }
-  return count;
 }
 
 // Writes the part (top-level coordinates) of the span whose first pixel sits

@@ -125,7 +125,7 @@ NativeId WaylandBackend::createWindow(const NativeWindowSpec& request) {
     RECT screen = screenRect();
     window->area = RECT{0, 0, screen.right - screen.left, screen.bottom - screen.top};
   } else if (window->kind == WindowKind::Child) {
-    zOrder_.push_back(window->id);
+    children_.add(window->id, window->parent, window->area, window->visible);
   } else {
     window->area = RECT{0, 0, std::max(1, request.width), std::max(1, request.height)};
   }
@@ -271,31 +271,23 @@ WindowRecord* WaylandBackend::recordOf(NativeId window) {
 
 // The top-level window that shows this one, and this one's offset in it.
 WindowRecord& WaylandBackend::topLevelOf(WindowRecord& window, int* offsetX, int* offsetY) {
-  WindowRecord* at = &window;
-  *offsetX = *offsetY = 0;
-  while (at->kind == WindowKind::Child) {
-    *offsetX += at->area.left;
-    *offsetY += at->area.top;
-    WindowRecord* parent = recordOf(at->parent);
-    if (!parent) break;
-    at = parent;
-  }
-  return *at;
+  POINT offset;
+  WindowRecord* top = recordOf(children_.topLevelOf(window.id, &offset));
+  *offsetX = offset.x;
+  *offsetY = offset.y;
+  return top ? *top : window;
 }
 
 // Destroys the window and its children.
 void WaylandBackend::destroyWindow(NativeId id) {
   WindowRecord* window = recordOf(id);
   if (!window) return;
-  std::vector<NativeId> children;
-  for (auto& [childId, child] : windows_)
-    if (child->kind == WindowKind::Child && child->parent == id) children.push_back(childId);
-  for (NativeId child : children) destroyWindow(child);
+  for (NativeId child : children_.childrenOf(id)) destroyWindow(child);
   if (window->visible && window->kind == WindowKind::Child) invalidateUnder(*window);
   destroySurfaces(*window);
   if (keyboardFocus_ == id) keyboardFocus_ = 0;
   if (pointerWindow_ == id) pointerWindow_ = 0;
-  zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), id), zOrder_.end());
+  children_.remove(id);
   windows_.erase(id);
   if (display_) wl_display_flush(display_);
 }
@@ -333,6 +325,7 @@ void WaylandBackend::showWindow(NativeId id, bool visible) {
   WindowRecord* window = recordOf(id);
   if (!window || window->visible == visible) return;
   window->visible = visible;
+  children_.setVisible(id, visible);
   if (window->kind == WindowKind::Child) {
     if (visible)
       queue(Pending::Invalidate, id);
@@ -349,10 +342,8 @@ void WaylandBackend::showWindow(NativeId id, bool visible) {
 // A child that goes leaves its parent and the siblings under it to be painted.
 void WaylandBackend::invalidateUnder(const WindowRecord& child) {
   queue(Pending::Invalidate, child.parent);
-  for (auto& [id, sibling] : windows_)
-    if (sibling.get() != &child && sibling->kind == WindowKind::Child &&
-        sibling->parent == child.parent)
-      queue(Pending::Invalidate, id);
+  for (NativeId sibling : children_.childrenOf(child.parent))
+    if (sibling != child.id) queue(Pending::Invalidate, sibling);
 }
 
 void WaylandBackend::setTitle(NativeId id, const char* utf8) {
@@ -399,10 +390,7 @@ bool WaylandBackend::raiseWindow(NativeId id) {
   if (id == kOtherSaver) return saverLockHeldElsewhere();
   WindowRecord* window = recordOf(id);
   if (!window) return false;
-  if (window->kind == WindowKind::Child) {
-    zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), id), zOrder_.end());
-    zOrder_.push_back(id);
-  }
+  children_.raise(id);
   return true;
 }
 

@@ -262,7 +262,7 @@ class X11Backend final : public Backend {
   GC fillGc_ = nullptr;  // for fills (x11_fill.cpp), made for windows of this depth
   int fillGcDepth_ = 0;
   std::map<const char*, PixelSegment> segments_;  // by their first byte
-  bool keyDown_[256] = {};
+  KeyboardState keys_;
   long lastBootOffsetMs_ = 0;
   int randrEventBase_ = -1;  // RandR's first event code, -1 where the server has none
   bool monitorsRead_ = false;

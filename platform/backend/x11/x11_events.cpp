@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "platform/backend/common/pointer.h"
 #include "platform/backend/common/termination.h"
 #include "platform/backend/x11/x11_backend.h"
 
@@ -22,8 +23,6 @@ namespace {
 
 constexpr int kGrabRetryMs = 50;      // how often a refused grab is tried again
 constexpr long kResumeJumpMs = 1000;  // a larger jump of boot time over monotonic time is a suspend
-constexpr short kWheelDelta = 120;
-
 WPARAM KeyStateFlags(unsigned state) {
   WPARAM flags = 0;
   if (state & Button1Mask) flags |= MK_LBUTTON;
@@ -32,10 +31,6 @@ WPARAM KeyStateFlags(unsigned state) {
   if (state & ShiftMask) flags |= MK_SHIFT;
   if (state & ControlMask) flags |= MK_CONTROL;
   return flags;
-}
-
-bool IsAltKeysym(KeySym keysym) {
-  return keysym == XK_Alt_L || keysym == XK_Alt_R || keysym == XK_Meta_L || keysym == XK_Meta_R;
 }
 
 }  // namespace
@@ -51,11 +46,7 @@ void X11Backend::waitEvents(bool hasDeadline, DWORD deadline, EventSink& sink) {
     return;
   }
   int timeout = -1;
-  if (hasDeadline) {
-    int32_t left = static_cast<int32_t>(deadline - tickCount());
-    if (left <= 0) return;
-    timeout = left;
-  }
+  if (!TimeoutUntil(hasDeadline, deadline, tickCount(), &timeout)) return;
   if (anyGrabPending()) timeout = timeout < 0 ? kGrabRetryMs : std::min(timeout, kGrabRetryMs);
   short revents = PollOrEnd(ConnectionNumber(dpy), POLLIN, timeout);
   checkResume(sink);
@@ -143,32 +134,21 @@ void X11Backend::dispatchExpose(const XExposeEvent& expose, EventSink& sink) {
 }
 
 void X11Backend::dispatchKey(XKeyEvent& key, EventSink& sink) {
-  KeySym keysym = XLookupKeysym(&key, 0);
-  bool press = key.type == KeyPress;
-  bool alt = (key.state & Mod1Mask) || IsAltKeysym(keysym);
-  unsigned code = key.keycode & 0xFF;
-  bool wasDown = keyDown_[code];
-  keyDown_[code] = press;
-  UINT message = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-  sink.input(topLevelOf(key.window), message, VirtualKeyForKeysym(keysym),
-             KeystrokeLParam(code, alt, wasDown, !press));
+  InputMessage m = keys_.translate(key.keycode, XLookupKeysym(&key, 0), key.type == KeyPress,
+                                   key.state & Mod1Mask);
+  sink.input(topLevelOf(key.window), m.message, m.wParam, m.lParam);
 }
 
 void X11Backend::dispatchButton(XButtonEvent& button, EventSink& sink) {
-  bool press = button.type == ButtonPress;
-  WPARAM state = KeyStateFlags(button.state);
-  static constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN};
-  static constexpr UINT kUp[] = {WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP};
-  static constexpr WPARAM kFlag[] = {MK_LBUTTON, MK_MBUTTON, MK_RBUTTON};
-  if (button.button >= Button1 && button.button <= Button3) {
-    int index = static_cast<int>(button.button - Button1);
-    state = press ? state | kFlag[index] : state & ~kFlag[index];  // the state after this event
-    sink.input(button.window, press ? kDown[index] : kUp[index], state,
-               MAKELPARAM(button.x, button.y));
-  } else if (press && (button.button == Button4 || button.button == Button5)) {
-    short delta = button.button == Button4 ? kWheelDelta : static_cast<short>(-kWheelDelta);
-    sink.input(topLevelOf(button.window), WM_MOUSEWHEEL, MAKEWPARAM(state, delta),
-               MAKELPARAM(button.x_root, button.y_root));
+  WPARAM held = KeyStateFlags(button.state);
+  InputMessage m;
+  if (button.button >= Button1 && button.button < Button1 + kPointerButtons) {
+    m = ButtonMessage(static_cast<int>(button.button - Button1), button.type == ButtonPress, held,
+                      POINT{button.x, button.y});
+    sink.input(button.window, m.message, m.wParam, m.lParam);
+  } else if (button.type == ButtonPress && (button.button == Button4 || button.button == Button5)) {
+    m = WheelMessage(button.button == Button4, held, POINT{button.x_root, button.y_root});
+    sink.input(topLevelOf(button.window), m.message, m.wParam, m.lParam);
   }
 }
 
