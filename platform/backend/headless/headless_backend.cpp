@@ -102,6 +102,7 @@ NativeId HeadlessBackend::createWindow(const platform::NativeWindowSpec& request
   w.width = request.width;
   w.height = request.height;
   w.visible = request.visible;
+  w.fullScreen = request.saverFullScreen;
   return addWindow(std::move(w));
 }
 
@@ -365,6 +366,27 @@ NativeId HeadlessBackend::windowAt(POINT screen, POINT* client) {
     }
   }
   return best;
+}
+
+int HeadlessBackend::monitors(platform::NativeMonitor* out, int capacity) {
+  if (config_.monitors.empty()) return Backend::monitors(out, capacity);
+  const int count = std::min(capacity, static_cast<int>(config_.monitors.size()));
+  std::copy(config_.monitors.begin(), config_.monitors.begin() + std::max(count, 0), out);
+  return std::max(count, 0);
+}
+
+void HeadlessBackend::changeDisplay(std::vector<platform::NativeMonitor> monitors, int width,
+                                    int height) {
+  config_.monitors = std::move(monitors);
+  if (width <= 0 || height <= 0) return;
+  config_.screenWidth = width;
+  config_.screenHeight = height;
+  for (auto& [id, w] : windows_) {
+    if (!w.fullScreen || !w.alive || w.parent != 0) continue;
+    w.width = width;
+    w.height = height;
+    w.buffer.assign(static_cast<size_t>(width) * height, kUnpainted);
+  }
 }
 
 void HeadlessBackend::setKeyHeld(int key, bool held) {

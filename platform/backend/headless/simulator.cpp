@@ -156,6 +156,15 @@ void Simulator::destroyForeign(DWORD tick, NativeId window) {
   });
 }
 
+void Simulator::displayChange(DWORD tick, std::vector<platform::NativeMonitor> monitors,
+                              int screenWidth, int screenHeight) {
+  Sim().schedule(tick, [monitors = std::move(monitors), screenWidth,
+                        screenHeight](platform::EventSink& sink) mutable {
+    Sim().changeDisplay(std::move(monitors), screenWidth, screenHeight);
+    sink.displayChanged();
+  });
+}
+
 NativeId Simulator::createForeign(const char* className, const char* title, RECT screenRect,
                                   NativeId parent) {
   HeadlessBackend& sim = Sim();
