@@ -74,11 +74,14 @@ class Simulator {
   // What was presented, kept after the window is gone.  Pixels are 0x00RRGGBB
   // (palette colours on 8 bits), read at the window's place in its top-level
   // window's buffer; lastPresentRect is the rectangle asked for, in client
-  // coordinates.
+  // coordinates.  Fills of one colour (FillRect on a window) are counted
+  // apart, as the X server makes them without being sent pixels.
   uint32_t pixel(NativeId window, int x, int y) const;
   std::vector<uint32_t> pixels(NativeId window, int* width, int* height) const;
   int presentCount(NativeId window) const;
   RECT lastPresentRect(NativeId window) const;
+  int fillCount(NativeId window) const;
+  RECT lastFillRect(NativeId window) const;
   POINT cursor() const;
   bool cursorHidden(NativeId window) const;
   int beeps() const;

@@ -267,12 +267,21 @@ bool HeadlessBackend::coveredByChild(const SimWindow& w, int x, int y) const {
 
 void HeadlessBackend::present(NativeId window, int x, int y, const platform::PixelSpan& span) {
   if (!span.pixels) return;
+  if (SimWindow* w = alive(window)) {
+    ++w->presentCount;
+    w->lastPresent = RECT{x, y, x + span.width, y + span.height};
+  }
   paint(window, RECT{x, y, x + span.width, y + span.height},
         [&](int column, int row) { return colourOf(span, column, row); });
 }
 
-// A fill counts as a present of its rectangle, as the screen sees it.
+// A fill is counted apart from the presents, as a display that fills by
+// itself is sent no pixels for it.
 bool HeadlessBackend::fill(NativeId window, const RECT& area, uint32_t value, int bytesPerPixel) {
+  if (SimWindow* w = alive(window)) {
+    ++w->fillCount;
+    w->lastFill = area;
+  }
   const uint32_t colour = colourOfValue(value, bytesPerPixel);
   paint(window, area, [colour](int, int) { return colour; });
   return true;
@@ -282,8 +291,6 @@ template <class ColourAt>
 void HeadlessBackend::paint(NativeId window, const RECT& area, ColourAt colourAt) {
   SimWindow* w = alive(window);
   if (!w) return;
-  ++w->presentCount;
-  w->lastPresent = area;
   POINT offset;
   const SimWindow* top = topLevelOf(*w, &offset);
   if (!top) return;

@@ -28,8 +28,10 @@ struct SimWindow {
   int x = 0, y = 0, width = 0, height = 0;  // relative to the parent's client area
   uint64_t serial = 0;
   std::vector<uint32_t> buffer;  // top-level windows: width * height presented pixels
-  int presentCount = 0;
+  int presentCount = 0;          // puts of pixels
   RECT lastPresent{0, 0, 0, 0};
+  int fillCount = 0;  // fills the display made itself, as X11's server-side fills
+  RECT lastFill{0, 0, 0, 0};
   std::vector<MSG> foreignMessages;
 };
 

@@ -208,6 +208,16 @@ int Simulator::presentCount(NativeId window) const {
   return w ? w->presentCount : 0;
 }
 
+int Simulator::fillCount(NativeId window) const {
+  const SimWindow* w = Sim().find(window);
+  return w ? w->fillCount : 0;
+}
+
+RECT Simulator::lastFillRect(NativeId window) const {
+  const SimWindow* w = Sim().find(window);
+  return w ? w->lastFill : RECT{0, 0, 0, 0};
+}
+
 RECT Simulator::lastPresentRect(NativeId window) const {
   const SimWindow* w = Sim().find(window);
   return w ? w->lastPresent : RECT{0, 0, 0, 0};
