@@ -18,11 +18,26 @@ namespace {
 constexpr unsigned kIndexBits = 8;
 static_assert(kMaxMonitors < (1 << kIndexBits));
 
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Cloned outputs show one picture, so a rectangle already listed is left out,
+// whichever backend reported it twice.
+int WithoutRepeats(NativeMonitor* monitors, int count) {
+  int kept = 0;
+  for (int i = 0; i < count; ++i) {
+    const auto seen = [&](const NativeMonitor& m) { return SameRect(m.rect, monitors[i].rect); };
+    if (std::none_of(monitors, monitors + kept, seen)) monitors[kept++] = monitors[i];
+  }
+  return kept;
+}
+
 MonitorCache& Monitors() {
   MonitorCache& cache = TheState().monitors;
   if (!cache.loaded) {
     const int count = CurrentBackend().monitors(cache.monitors, kMaxMonitors);
-    cache.count = std::clamp(count, 0, kMaxMonitors);
+    cache.count = WithoutRepeats(cache.monitors, std::clamp(count, 0, kMaxMonitors));
     cache.loaded = true;
   }
   return cache;

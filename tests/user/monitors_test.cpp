@@ -182,3 +182,13 @@ TEST(Monitors, AFullScreenWindowTakesTheNewScreenSize) {
 }
 
 }  // namespace
+
+// Cloned outputs show one picture: the same rectangle twice is one monitor.
+TEST(Monitors, ACloneCountsOnce) {
+  headless::Config config = TwoMonitors();
+  config.monitors.insert(config.monitors.begin() + 1, NativeMonitor{{0, 0, 1920, 1080}, 1});
+  Fresh(config);
+  Enumeration e;
+  EnumDisplayMonitors(nullptr, nullptr, Collect, reinterpret_cast<LPARAM>(&e));
+  EXPECT_EQ(Rects(e), (std::vector<RECT>{{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}}));
+}
