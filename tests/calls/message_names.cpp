@@ -55,6 +55,8 @@ const Named kConstants[] = {
     {"WS_EX_TOPMOST", WS_EX_TOPMOST},
     {"GDI_ERROR", static_cast<long long>(GDI_ERROR)},
     {"CLR_INVALID", static_cast<long long>(CLR_INVALID)},
+    {"MDT_EFFECTIVE_DPI", MDT_EFFECTIVE_DPI},
+    {"S_OK", S_OK},
 };
 
 }  // namespace
