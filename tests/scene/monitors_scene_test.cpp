@@ -152,7 +152,7 @@ TEST_F(MonitorScene, NoTrailAtAnySize) {
       const int fills = sim->fillCount(Id(window));
       Frame();
       ASSERT_LE(sim->fillCount(Id(window)) - fills, 2 * sceneState.monitorCount);
-      if (frame % 160 != 0) continue;
+      if (frame % 400 != 0) continue;  // what stays lit stays, so a few shots see it
       std::vector<RECT> squares;
       for (int i = 0; i < sceneState.monitorCount; ++i)
         squares.push_back(
