@@ -77,13 +77,10 @@ int PrimarySquareFactor() {
   return sceneState.monitorCount > 0 ? sceneState.monitors[0].factor : 1;
 }
 
-// The square goes out once per monitor before any strip, so that each
-// monitor's new clock is whole before the old one's remains go black.
-void ShowSquareOnMonitors(HDC windowDc) {
+namespace {
+
+void TransferToEachMonitor(HDC windowDc, RECT now[kMaxSceneMonitors]) {
   const int size = SquareSize();
-  StretchZoomSurfaces(size);
-  StepDriftPhases(sceneState.driftPhases);
-  RECT now[kMaxSceneMonitors];
   for (int i = 0; i < sceneState.monitorCount; ++i) {
     const SceneMonitor& monitor = sceneState.monitors[i];
     const int shown = size * monitor.factor;
@@ -91,10 +88,25 @@ void ShowSquareOnMonitors(HDC windowDc) {
     BitBlt(windowDc, now[i].left, now[i].top, shown, shown, ZoomedSquare(monitor.factor), 0, 0,
            SRCCOPY);
   }
+}
+
+void EraseLastSquares(HDC windowDc, const RECT now[kMaxSceneMonitors]) {
   for (int i = 0; i < sceneState.monitorCount; ++i) {
     SceneMonitor& monitor = sceneState.monitors[i];
     if (monitor.squareShown) PaintStrips(windowDc, monitor, now[i]);
     monitor.lastSquare = now[i];
     monitor.squareShown = true;
   }
+}
+
+}  // namespace
+
+// Every monitor's new square goes out before any strip, so that no clock
+// is missing while the old ones' remains go black.
+void ShowSquareOnMonitors(HDC windowDc) {
+  StretchZoomSurfaces(SquareSize());
+  StepDriftPhases(sceneState.driftPhases);
+  RECT now[kMaxSceneMonitors];
+  TransferToEachMonitor(windowDc, now);
+  EraseLastSquares(windowDc, now);
 }
