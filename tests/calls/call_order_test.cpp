@@ -324,6 +324,27 @@ TEST_F(CallOrder, PaletteDisplay) {
   expectWithin(WM_DESTROY, TearDownRows(true, true));
 }
 
+// The display's monitors changed: the client size and the monitors are read
+// again, and the window is painted black once; the next frame starts afresh.
+TEST_F(CallOrder, DisplayChange) {
+  install();
+  sim_->displayChange(after(60), {platform::NativeMonitor{{0, 0, 1024, 768}, 1}});
+  sim_->keyDown(after(130), 'A');
+  ASSERT_EQ(run("/s"), 0);
+  expectStart(kFullScreenStart);
+  expectWithin(WM_DISPLAYCHANGE,
+               std::vector<Row>{
+                   {"GetDC(window) -> windowDc"},
+                   {"GetClientRect(window, {0, 0, 1024, 768}) -> TRUE"},
+                   {"GetStockObject(BLACK_BRUSH) -> blackBrush"},
+                   {"FillRect(windowDc, {0, 0, 1024, 768}, blackBrush)"},
+               } + kMonitorsRead +
+                   std::vector<Row>{
+                       {"ReleaseDC(window, windowDc)"},
+                       {"DefWindowProcA(window, WM_DISPLAYCHANGE, 32, _)"},  // the default processing
+                   });
+}
+
 // Without a palette both messages leave the DCs alone.
 TEST_F(CallOrder, PaletteMessagesWithoutAPalette) {
   install();
