@@ -332,17 +332,18 @@ TEST_F(CallOrder, DisplayChange) {
   sim_->keyDown(after(130), 'A');
   ASSERT_EQ(run("/s"), 0);
   expectStart(kFullScreenStart);
-  expectWithin(WM_DISPLAYCHANGE,
-               std::vector<Row>{
-                   {"GetDC(window) -> windowDc"},
-                   {"GetClientRect(window, {0, 0, 1024, 768}) -> TRUE"},
-                   {"GetStockObject(BLACK_BRUSH) -> blackBrush"},
-                   {"FillRect(windowDc, {0, 0, 1024, 768}, blackBrush)"},
-               } + kMonitorsRead +
-                   std::vector<Row>{
-                       {"ReleaseDC(window, windowDc)"},
-                       {"DefWindowProcA(window, WM_DISPLAYCHANGE, 32, _)"},  // the default processing
-                   });
+  expectWithin(
+      WM_DISPLAYCHANGE,
+      std::vector<Row>{
+          {"GetDC(window) -> windowDc"},
+          {"GetClientRect(window, {0, 0, 1024, 768}) -> TRUE"},
+          {"GetStockObject(BLACK_BRUSH) -> blackBrush"},
+          {"FillRect(windowDc, {0, 0, 1024, 768}, blackBrush)"},
+      } + kMonitorsRead +
+          std::vector<Row>{
+              {"ReleaseDC(window, windowDc)"},
+              {"DefWindowProcA(window, WM_DISPLAYCHANGE, 32, _)"},  // the default processing
+          });
 }
 
 // Without a palette both messages leave the DCs alone.
