@@ -110,7 +110,8 @@ done
 
 frame_seconds=10
 floor_root=$(root_of "$floor_display")
-DISPLAY=$saver_display "$xhelper" frames "$window" "$frame_seconds" >"$tmp/saver.frames" &
+# The squares only: the strips that erase beside them are damage too.
+DISPLAY=$saver_display "$xhelper" frames "$window" "$frame_seconds" 200 >"$tmp/saver.frames" &
 counter=$!
 DISPLAY=$floor_display "$xhelper" frames "$floor_root" "$frame_seconds" >"$tmp/floor.frames"
 wait "$counter"

@@ -47,7 +47,11 @@ int CursorDisplayCount();
 /* gdi/ */
 HDC WindowDc(HWND window);         // the window's own DC, made on first use
 void ForgetWindowDc(HWND window);  // frees it when the window is destroyed
-int LiveGdiObjectCount();          // DCs, bitmaps, brushes, pens, palettes, fonts not deleted
-void ResetGdiState();              // tests
+// Where a window DC or the screen DC lies on the screen: the screen position
+// of its (0, 0), and the area it draws on in its own coordinates; false for a
+// memory DC or what is no DC.
+bool DcScreenPlace(HDC dc, POINT* origin, RECT* visible);
+int LiveGdiObjectCount();  // DCs, bitmaps, brushes, pens, palettes, fonts not deleted
+void ResetGdiState();      // tests
 
 }  // namespace platform

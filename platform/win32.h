@@ -69,6 +69,7 @@ BROVELIN_DECLARE_HANDLE(HMENU);
 BROVELIN_DECLARE_HANDLE(HKEY);
 BROVELIN_DECLARE_HANDLE(HRSRC);
 BROVELIN_DECLARE_HANDLE(HIMC);
+BROVELIN_DECLARE_HANDLE(HMONITOR);
 typedef HINSTANCE HMODULE;
 typedef HICON HCURSOR;
 
@@ -220,6 +221,23 @@ struct DRAWITEMSTRUCT {
 };
 typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 
+struct MONITORINFO {
+  DWORD cbSize;  // sizeof(MONITORINFO), set by the caller
+  RECT rcMonitor;
+  RECT rcWork;
+  DWORD dwFlags;
+};
+typedef MONITORINFO* LPMONITORINFO;
+
+typedef BOOL (*MONITORENUMPROC)(HMONITOR, HDC, LPRECT, LPARAM);
+
+enum MONITOR_DPI_TYPE {
+  MDT_EFFECTIVE_DPI = 0,
+  MDT_ANGULAR_DPI = 1,
+  MDT_RAW_DPI = 2,
+  MDT_DEFAULT = 0
+};
+
 /* ---- Window messages --------------------------------------------------- */
 
 #define WM_NULL 0x0000
@@ -248,6 +266,7 @@ typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 #define WM_POWER 0x0048
 #define WM_HELP 0x0053
 #define WM_CONTEXTMENU 0x007B
+#define WM_DISPLAYCHANGE 0x007E
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
 #define WM_GETDLGCODE 0x0087
@@ -400,6 +419,11 @@ typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 #define DLGC_RADIOBUTTON 0x0040
 #define DLGC_STATIC 0x0100
 #define DLGC_BUTTON 0x2000
+
+#define MONITORINFOF_PRIMARY 0x00000001
+#define USER_DEFAULT_SCREEN_DPI 96
+#define S_OK ((HRESULT)0)
+#define E_INVALIDARG ((HRESULT)0x80070057L)
 
 #define MB_OK 0x00000000L
 #define SPI_SETSCREENSAVERRUNNING 97
@@ -643,6 +667,20 @@ BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom);
 BOOL IntersectRect(LPRECT dst, LPCRECT a, LPCRECT b);
 BOOL PtInRect(LPCRECT rect, POINT point);
 BOOL IsRectEmpty(LPCRECT rect);
+
+/* Monitors.  The list is the backend's (clones counted once), read when first
+ * asked and again after each WM_DISPLAYCHANGE; a handle from an older list is
+ * no longer valid.  The first monitor is the primary one. */
+// Calls proc for each monitor meeting the DC's visible area (and clip, in the
+// DC's coordinates), with that part in the DC's coordinates; null DC: screen
+// coordinates, the whole monitor.  Stops when proc returns FALSE.
+BOOL EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC proc, LPARAM data);
+// rcMonitor and rcWork (the same here) in screen coordinates; FALSE for a
+// stale handle or a cbSize other than sizeof(MONITORINFO).
+BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info);
+// MDT_EFFECTIVE_DPI only: 96 times the monitor's scale on both axes;
+// E_INVALIDARG for a stale handle, another type or a null pointer.
+HRESULT GetDpiForMonitor(HMONITOR monitor, MONITOR_DPI_TYPE dpiType, UINT* dpiX, UINT* dpiY);
 
 /* ---- USER32: dialogs and controls -------------------------------------- */
 

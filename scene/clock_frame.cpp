@@ -1,6 +1,7 @@
 /*
  * clock_frame.cpp: composes a frame in the square (black, the balls, the
- * masked face, the hands) and copies it to the window in one transfer.
+ * masked face, the hands) and copies it to the window: once per monitor on
+ * a full screen, scaled into the middle in the preview.
  */
 #include "scene/clock_frame.h"
 
@@ -9,9 +10,9 @@
 #include "scene/frame_rate.h"
 #include "scene/hands.h"
 #include "scene/scene_images.h"
+#include "scene/scene_monitors.h"
 #include "scene/scene_options.h"
 #include "scene/scene_state.h"
-#include "scene/square_zoom.h"
 
 namespace {
 
@@ -85,16 +86,11 @@ namespace {
 
 void TransferSquare() {
   HDC window = sceneState.windowSurface;
-  const int size = SquareSize();
   if (IsFullScreenClient(sceneState.clientWidth)) {
-    int shown = size;
-    HDC from = ShownSquare(size, &shown);
-    StepDriftPhases(sceneState.driftPhases);
-    const POINT at = DriftPosition(sceneState.driftPhases, sceneState.clientWidth,
-                                   sceneState.clientHeight, shown);
-    BitBlt(window, at.x, at.y, shown, shown, from, 0, 0, SRCCOPY);
-    GetPixel(window, 0, 0);  // the value is not wanted; the read flushes the transfer
+    ShowSquareOnMonitors(window);
+    GetPixel(window, 0, 0);  // the value is not wanted; the read flushes the transfers
   } else {
+    const int size = SquareSize();
     const RECT to = PreviewPlacement(sceneState.clientWidth, sceneState.clientHeight);
     StretchBlt(window, to.left, to.top, to.right - to.left, to.bottom - to.top,
                sceneState.squareSurface.dc, 0, 0, size, size, SRCCOPY);

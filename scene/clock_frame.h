@@ -1,6 +1,6 @@
 /*
  * clock_frame.h: one frame of the clock: pacing, composition in the
- * off-screen square, and the single transfer to the window.
+ * off-screen square once, and its transfer to the window.
  */
 #pragma once
 

@@ -15,6 +15,7 @@
 #include "scene/frame_rate.h"
 #include "scene/hands.h"
 #include "scene/scene_images.h"
+#include "scene/scene_monitors.h"
 #include "scene/scene_options.h"
 #include "scene/scene_state.h"
 #include "scene/settings.h"
@@ -119,8 +120,9 @@ void SetUpScene(HWND window) {
   if (IsFullScreenClient(sceneState.clientWidth)) ShowCursor(FALSE);
 
   MakePensAndBrushes();
-  SetUpSquareZoom(sceneState.windowSurface, sceneOptions.squareScale);
-  if (sceneOptions.showFrameRate) SetUpFrameRate(sceneState.windowSurface, SquareZoomFactor());
+  if (IsFullScreenClient(sceneState.clientWidth))
+    ReadSceneMonitors(sceneState.windowSurface, sceneOptions.squareScale);
+  if (sceneOptions.showFrameRate) SetUpFrameRate(sceneState.windowSurface, PrimarySquareFactor());
   ReleaseDC(window, sceneState.windowSurface);
   StartFrameClock(window);
   InitialRingAngles(sceneState.ringAngles, GetTickCount());
@@ -170,6 +172,22 @@ void EraseBackground(HWND window) {
   ReleaseDC(window, sceneState.windowSurface);
 }
 
+// The monitors changed: the client may have followed the screen, the
+// clocks move to the new list from a black window, and the next frame
+// starts them afresh.
+void TakeNewDisplay(HWND window) {
+  if (!IsFullScreenClient(sceneState.clientWidth)) return;
+  sceneState.windowSurface = GetDC(window);
+  RECT client = {};
+  GetClientRect(window, &client);
+  sceneState.clientWidth = client.right;
+  sceneState.clientHeight = client.bottom;
+  FillRect(sceneState.windowSurface, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  TearDownSquareZoom();
+  ReadSceneMonitors(sceneState.windowSurface, sceneOptions.squareScale);
+  ReleaseDC(window, sceneState.windowSurface);
+}
+
 void RealizeScenePalette(HWND window, bool repaint) {
   sceneState.windowSurface = GetDC(window);
   SelectPalette(sceneState.windowSurface, sceneState.palette, FALSE);
@@ -191,6 +209,7 @@ LRESULT ClockSceneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_ERASEBKGND: EraseBackground(window); break;
     case WM_PAINT: DrawClockFrame(window, FrameKind::PaintRequest); return 0;
     case WM_TIMER: DrawClockFrame(window, FrameKind::TimerTick); return 0;
+    case WM_DISPLAYCHANGE: TakeNewDisplay(window); break;
     case WM_QUERYNEWPALETTE:
       if (!sceneState.palette) return 0;
       RealizeScenePalette(window, true);

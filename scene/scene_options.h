@@ -15,7 +15,9 @@ struct SceneOptions {
   ClockSettings keepBits = 0xFF;
   ClockSettings setBits = 0;
   bool showFrameRate = false;
-  int squareScale = 1;  // 1..kMaxSquareScale: the square shown that many times larger
+  // 1..kMaxSquareScale: the square shown that many times larger on a full
+  // screen; 0: as large as each monitor's scale asks (1 at 96 dpi).
+  int squareScale = 0;
 };
 
 extern SceneOptions sceneOptions;

@@ -20,6 +20,17 @@ struct DriftPhases {
   double xRatePhase = 0, yRatePhase = 0, xPhase = 0, yPhase = 0;
 };
 
+constexpr int kMaxSceneMonitors = 16;
+
+// One monitor's part of a full-screen window, where a clock of its own
+// wanders, and where the last frame put that clock.
+struct SceneMonitor {
+  RECT area = {};            // window coordinates, inside the client area
+  int factor = 1;            // the square is shown this many times larger here
+  bool squareShown = false;  // lastSquare holds the previous frame's square
+  RECT lastSquare = {};      // window coordinates, as transferred (not clipped)
+};
+
 struct SceneState {
   BYTE hexagonalHands = 1;
   BYTE ballsEnabled = 1;
@@ -42,6 +53,11 @@ struct SceneState {
   double ringRadiusScale = 5.0;
   double ringRadiusStep = -0.000199;
   DriftPhases driftPhases;
+
+  // Read at set-up and on each display change, full screen only; at least
+  // one there, the client area itself when the display names no monitor.
+  SceneMonitor monitors[kMaxSceneMonitors] = {};
+  int monitorCount = 0;
 };
 
 extern SceneState sceneState;

@@ -1,19 +1,24 @@
 /*
- * square_zoom.cpp: the enlarged copy of the square for -scale.
+ * square_zoom.cpp: the enlarged copies of the square.
  */
 #include "scene/square_zoom.h"
 
-#include "scene/scene_images.h"
+#include "scene/scene_options.h"
 #include "scene/scene_state.h"
 
 namespace {
 
-struct SquareZoom {
-  DrawingSurface surface;
-  int factor = 1;
-};
+// surfaces[f] holds the square f times larger; 0 and 1 stay empty.
+DrawingSurface zoomSurfaces[kMaxSquareScale + 1];
 
-SquareZoom zoom;
+void Release(DrawingSurface& surface) {
+  if (surface.dc) {
+    if (surface.initialBitmap) SelectObject(surface.dc, surface.initialBitmap);
+    DeleteDC(surface.dc);
+  }
+  if (surface.bitmap) DeleteObject(surface.bitmap);
+  surface = DrawingSurface{};
+}
 
 }  // namespace
 
@@ -23,38 +28,36 @@ int FittingScale(int requested, LONG width, LONG height, int squareSize) {
   return factor < 1 ? 1 : factor;
 }
 
-void SetUpSquareZoom(HDC windowDc, int requested) {
-  if (!IsFullScreenClient(sceneState.clientWidth)) return;
-  const int factor =
-      FittingScale(requested, sceneState.clientWidth, sceneState.clientHeight, SquareSize());
-  if (factor == 1) return;
-  const int size = SquareSize() * factor;
-  zoom.surface.dc = CreateCompatibleDC(windowDc);
-  zoom.surface.bitmap = CreateCompatibleBitmap(windowDc, size, size);
-  if (!zoom.surface.dc || !zoom.surface.bitmap) return TearDownSquareZoom();
-  zoom.surface.initialBitmap = SelectObject(zoom.surface.dc, zoom.surface.bitmap);
-  SetStretchBltMode(zoom.surface.dc, COLORONCOLOR);  // whole pixels, no blending
-  zoom.factor = factor;
+bool MakeZoomSurface(HDC windowDc, int factor, int squareSize) {
+  if (factor < 2 || factor > kMaxSquareScale) return false;
+  DrawingSurface& surface = zoomSurfaces[factor];
+  if (surface.dc) return true;
+  const int size = squareSize * factor;
+  surface.dc = CreateCompatibleDC(windowDc);
+  surface.bitmap = CreateCompatibleBitmap(windowDc, size, size);
+  if (!surface.dc || !surface.bitmap) {
+    Release(surface);
+    return false;
+  }
+  surface.initialBitmap = SelectObject(surface.dc, surface.bitmap);
+  SetStretchBltMode(surface.dc, COLORONCOLOR);  // whole pixels, no blending
+  return true;
 }
 
-int SquareZoomFactor() { return zoom.factor; }
-
-HDC ShownSquare(int squareSize, int* shownSize) {
-  if (zoom.factor == 1) {
-    *shownSize = squareSize;
-    return sceneState.squareSurface.dc;
+void StretchZoomSurfaces(int squareSize) {
+  for (int factor = 2; factor <= kMaxSquareScale; ++factor) {
+    if (!zoomSurfaces[factor].dc) continue;
+    const int size = squareSize * factor;
+    StretchBlt(zoomSurfaces[factor].dc, 0, 0, size, size, sceneState.squareSurface.dc, 0, 0,
+               squareSize, squareSize, SRCCOPY);
   }
-  *shownSize = squareSize * zoom.factor;
-  StretchBlt(zoom.surface.dc, 0, 0, *shownSize, *shownSize, sceneState.squareSurface.dc, 0, 0,
-             squareSize, squareSize, SRCCOPY);
-  return zoom.surface.dc;
+}
+
+HDC ZoomedSquare(int factor) {
+  const bool made = factor >= 2 && factor <= kMaxSquareScale && zoomSurfaces[factor].dc;
+  return made ? zoomSurfaces[factor].dc : sceneState.squareSurface.dc;
 }
 
 void TearDownSquareZoom() {
-  if (zoom.surface.dc) {
-    if (zoom.surface.initialBitmap) SelectObject(zoom.surface.dc, zoom.surface.initialBitmap);
-    DeleteDC(zoom.surface.dc);
-  }
-  if (zoom.surface.bitmap) DeleteObject(zoom.surface.bitmap);
-  zoom = SquareZoom{};
+  for (DrawingSurface& surface : zoomSurfaces) Release(surface);
 }

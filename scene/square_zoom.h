@@ -1,8 +1,9 @@
 /*
- * square_zoom.h: the full-screen square shown larger (-scale N) for screens
- * of high density.  The composed square is stretched, nearest pixel, into a
- * surface made at set-up, and that surface goes to the window in the frame's
- * one transfer.  The preview keeps its own scaling.
+ * square_zoom.h: the full-screen square shown larger, for screens of high
+ * density (the desktop's scale, or -scale N).  For each factor above 1 that
+ * a monitor uses, a surface made when the monitors are read holds the
+ * composed square stretched, nearest pixel, once a frame; the monitors'
+ * transfers copy from it.  The preview keeps its own scaling.
  */
 #pragma once
 
@@ -12,12 +13,12 @@
 // smaller until the enlarged square fits, and never below 1.
 int FittingScale(int requested, LONG width, LONG height, int squareSize);
 
-// Makes the enlarged surface when the window is a full screen and the
-// factor that fits is above 1.
-void SetUpSquareZoom(HDC windowDc, int requested);
-// The factor in use: 1 without the enlarged surface.
-int SquareZoomFactor();
-// The DC whose top-left shownSize square is the frame to transfer: the
-// square itself, or the enlarged copy of it, stretched now.
-HDC ShownSquare(int squareSize, int* shownSize);
+// Makes the enlarged surface for factor (2 up to kMaxSquareScale) unless it
+// is made already; false when it could not be made.
+bool MakeZoomSurface(HDC windowDc, int factor, int squareSize);
+// Stretches the square into every enlarged surface made; once a frame.
+void StretchZoomSurfaces(int squareSize);
+// The DC whose top-left corner holds the square at this factor: the square
+// itself for 1 (or a factor without a surface).
+HDC ZoomedSquare(int factor);
 void TearDownSquareZoom();

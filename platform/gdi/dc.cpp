@@ -88,6 +88,18 @@ HDC WindowDc(HWND window) {
   return reinterpret_cast<HDC>(dc);
 }
 
+// A window DC's origin is its client area's corner; the screen DC's is the screen's.
+bool DcScreenPlace(HDC handle, POINT* origin, RECT* visible) {
+  Dc* dc = DcFrom(handle);
+  if (!dc || dc->memory) return false;
+  RECT at{0, 0, 0, 0};
+  if (dc->window && !CurrentBackend().windowRect(reinterpret_cast<NativeId>(dc->window), &at))
+    return false;
+  *origin = POINT{at.left, at.top};
+  *visible = ClipRect(*dc);
+  return true;
+}
+
 // Frees a destroyed window's DC and what it held selected.
 void ForgetWindowDc(HWND window) {
   auto found = WindowDcs().find(window);

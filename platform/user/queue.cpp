@@ -76,6 +76,27 @@ class LayerEventSink final : public EventSink {
   void closeRequested(NativeId window) override {
     TheState().sent.push_back(MakeMsg(reinterpret_cast<HWND>(window), WM_CLOSE, 0, 0));
   }
+  // The monitors are read again when next asked.  Each top-level window
+  // takes the size the display now gives it (a full-screen window may have
+  // followed the screen) and hears of the change with the display's depth
+  // and size, as Windows tells them.
+  void displayChanged() override {
+    ForgetMonitors();
+    Backend& backend = TheBackend();
+    const RECT screen = backend.screenRect();
+    const WPARAM depth = static_cast<WPARAM>(backend.bitsPerPixel());
+    const LPARAM size = MAKELPARAM(screen.right - screen.left, screen.bottom - screen.top);
+    for (HWND root : RootWindows()) {
+      Window& w = *Find(root);
+      if (IsChildStyle(w)) continue;
+      RECT client;
+      if (backend.clientRect(reinterpret_cast<NativeId>(root), &client)) {
+        w.width = client.right;
+        w.height = client.bottom;
+      }
+      TheState().sent.push_back(MakeMsg(root, WM_DISPLAYCHANGE, depth, size));
+    }
+  }
 };
 
 bool EnabledChain(HWND window) {

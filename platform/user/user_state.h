@@ -59,6 +59,15 @@ struct InputEvent {
 // The one system cursor we have; the cursor that a new process starts with.
 inline HCURSOR const kArrowCursor = reinterpret_cast<HCURSOR>(uintptr_t{0x7F00});
 
+// The backend's monitors as last read; a display change forgets them and
+// starts a new generation, which the handles carry.
+struct MonitorCache {
+  bool loaded = false;
+  unsigned generation = 1;
+  int count = 0;
+  NativeMonitor monitors[kMaxMonitors] = {};
+};
+
 struct State {
   std::map<std::string, std::unique_ptr<WindowClass>> classes;  // key: lower-case name
   std::map<HWND, std::unique_ptr<Window>> windows;
@@ -80,6 +89,7 @@ struct State {
   POINT lastCursor{0, 0};  // the pointer as last learned, for MSG.pt
   bool cursorLearned = false;
   std::map<std::string, UINT> registeredMessages;
+  MonitorCache monitors;
 };
 
 State& TheState();
@@ -94,5 +104,6 @@ void ForgetWindowMessages(HWND handle);  // its posted and input messages and ti
 void ApplyCursorVisibility();
 POINT LearnCursorPos();                       // asks the backend, and remembers it for MSG.pt
 void InvalidateWhole(Window& w, bool erase);  // the window and its children
+void ForgetMonitors();                        // read again when next asked
 
 }  // namespace platform::user

@@ -116,13 +116,23 @@ const std::vector<Row> kSurfaces = {
     {"SelectObject(ballDc, ballBitmap) -> monoBitmap"},
 };
 
-const std::vector<Row> kPensAndBrushes = {
+const std::vector<Row> kPensAndBrushesMade = {
     {"CreateSolidBrush(0x604040) -> hourBrush"},
     {"CreatePen(PS_SOLID, 1, 0x604040) -> hourPen"},
     {"CreateSolidBrush(0xA08080) -> minuteBrush"},
     {"CreatePen(PS_SOLID, 1, 0xA08080) -> minutePen"},
     {"CreateSolidBrush(0xE0C0C0) -> secondBrush"},
     {"CreatePen(PS_SOLID, 1, 0xE0C0C0) -> secondPen"},
+};
+
+// Full screen only: the monitors the window covers (the simulator's one,
+// the screen), and the density of each, for the square's size there.
+const std::vector<Row> kMonitorsRead = {
+    {"EnumDisplayMonitors(windowDc, null, _, _) -> TRUE"},
+    {"GetDpiForMonitor(_, MDT_EFFECTIVE_DPI, _, _) -> S_OK"},
+};
+
+const std::vector<Row> kFrameClockStarted = {
     {"ReleaseDC(window, windowDc)"},
     {"GetVersion()"},  // the NT family: the frame timer
     {"SetTimer(window, 1, 40, null) -> 1"},
@@ -132,7 +142,7 @@ const std::vector<Row> kPensAndBrushes = {
 const std::vector<Row> kFullScreenSetUp =
     kHostCreateFullScreen + kSceneWindowDc + kLoadedImages + kSurfaces +
     std::vector<Row>{{"GetClientRect(window, {0, 0, 1024, 768}) -> TRUE"}, {"ShowCursor(FALSE)"}} +
-    kPensAndBrushes;
+    kPensAndBrushesMade + kMonitorsRead + kFrameClockStarted;
 
 /* ---- Tear-down, on WM_DESTROY ------------------------------------------------------- */
 
@@ -204,7 +214,10 @@ const std::vector<Row> kFullScreenFrame =
     std::vector<Row>{{"Sleep(0)"}} + kFrameComposition +
     std::vector<Row>{
         {"BitBlt(windowDc, _, _, 326, 326, squareDc, 0, 0, SRCCOPY)"},  // at the drift position
-        {"GetPixel(windowDc, 0, 0)"},                                   // the read-back, discarded
+        // The second frame: one step right of the first, whose left column goes black.
+        {"GetStockObject(BLACK_BRUSH) -> blackBrush"},
+        {"FillRect(windowDc, {350, 441, 351, 767}, blackBrush)"},
+        {"GetPixel(windowDc, 0, 0)"},  // the read-back, discarded
         {"ReleaseDC(window, windowDc)"},
     };
 
@@ -258,7 +271,8 @@ TEST_F(CallOrder, PreviewFromStartToEnd) {
   expectWithin(WM_CREATE,
                kHostCreatePreview + kSceneWindowDc + kLoadedImages + kSurfaces +
                    std::vector<Row>{{"GetClientRect(window, {0, 0, 152, 112}) -> TRUE"}} +
-                   kPensAndBrushes);  // no cursor hidden in preview
+                   kPensAndBrushesMade +
+                   kFrameClockStarted);  // no cursor hidden, no monitors read in preview
   expectWithin(WM_TIMER, kPreviewFrame);
   expectWithin(WM_DESTROY, TearDownRows(false, false));
 }
@@ -285,7 +299,7 @@ TEST_F(CallOrder, PaletteDisplay) {
   expectWithin(WM_CREATE, kHostCreateFullScreen + kSceneWindowDc + kPaletteImages + kSurfaces +
                               std::vector<Row>{{"GetClientRect(window, {0, 0, 1024, 768}) -> TRUE"},
                                                {"ShowCursor(FALSE)"}} +
-                              kPensAndBrushes);
+                              kPensAndBrushesMade + kMonitorsRead + kFrameClockStarted);
   // About to become active: realised again, and the whole window repainted from black.
   expectWithin(WM_QUERYNEWPALETTE, {
                                        {"GetDC(window) -> windowDc"},
@@ -308,6 +322,28 @@ TEST_F(CallOrder, PaletteDisplay) {
   // Its own realisation changes nothing; the default processing still runs.
   expectWithin(WM_PALETTECHANGED, {{"DefWindowProcA(window, WM_PALETTECHANGED, window, 0)"}}, 1);
   expectWithin(WM_DESTROY, TearDownRows(true, true));
+}
+
+// The display's monitors changed: the client size and the monitors are read
+// again, and the window is painted black once; the next frame starts afresh.
+TEST_F(CallOrder, DisplayChange) {
+  install();
+  sim_->displayChange(after(60), {platform::NativeMonitor{{0, 0, 1024, 768}, 1}});
+  sim_->keyDown(after(130), 'A');
+  ASSERT_EQ(run("/s"), 0);
+  expectStart(kFullScreenStart);
+  expectWithin(
+      WM_DISPLAYCHANGE,
+      std::vector<Row>{
+          {"GetDC(window) -> windowDc"},
+          {"GetClientRect(window, {0, 0, 1024, 768}) -> TRUE"},
+          {"GetStockObject(BLACK_BRUSH) -> blackBrush"},
+          {"FillRect(windowDc, {0, 0, 1024, 768}, blackBrush)"},
+      } + kMonitorsRead +
+          std::vector<Row>{
+              {"ReleaseDC(window, windowDc)"},
+              {"DefWindowProcA(window, WM_DISPLAYCHANGE, 32, _)"},  // the default processing
+          });
 }
 
 // Without a palette both messages leave the DCs alone.

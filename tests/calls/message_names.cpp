@@ -35,6 +35,7 @@ constexpr Named kMessages[] = {
     MESSAGE(WM_MBUTTONDOWN),    MESSAGE(WM_MBUTTONUP),      MESSAGE(WM_MOUSEWHEEL),
     MESSAGE(WM_CAPTURECHANGED), MESSAGE(WM_POWERBROADCAST), MESSAGE(WM_QUERYNEWPALETTE),
     MESSAGE(WM_PALETTECHANGED), MESSAGE(WM_USER),           MESSAGE(WM_APP),
+    MESSAGE(WM_DISPLAYCHANGE),
 };
 #undef MESSAGE
 
@@ -55,6 +56,8 @@ const Named kConstants[] = {
     {"WS_EX_TOPMOST", WS_EX_TOPMOST},
     {"GDI_ERROR", static_cast<long long>(GDI_ERROR)},
     {"CLR_INVALID", static_cast<long long>(CLR_INVALID)},
+    {"MDT_EFFECTIVE_DPI", MDT_EFFECTIVE_DPI},
+    {"S_OK", S_OK},
 };
 
 }  // namespace

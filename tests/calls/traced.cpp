@@ -37,6 +37,7 @@ const std::map<std::string, intptr_t>& NonZeroFailures() {
       {"SetTextColor", static_cast<intptr_t>(CLR_INVALID)},
       {"RegOpenKeyA", ERROR_FILE_NOT_FOUND},
       {"RegQueryValueExA", ERROR_FILE_NOT_FOUND},
+      {"GetDpiForMonitor", static_cast<intptr_t>(E_INVALIDARG)},
   };
   return values;
 }

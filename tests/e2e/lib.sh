@@ -102,6 +102,26 @@ clock_shown() {
   [ "$count" -gt 1000 ] && [ $((x1 - x0)) -le "$2" ] && [ $((y1 - y0)) -le "$2" ]
 }
 
+# lit_within_square WINDOW SIZE: a clock is shown, and every lit pixel of
+# the window lies inside one SIZE square: nothing left of earlier frames.
+# A shot taken between a frame's transfer and its strips may show the
+# last square's edge beside the new one, so a second shot decides.
+lit_within_square() {
+  clock_shown "$1" "$2" || { sleep 0.05 && clock_shown "$1" "$2"; }
+}
+
+# no_trail_for WINDOW SIZE SECONDS: lit_within_square on a shot every half
+# second for that long; fails with the lit area's box.
+no_trail_for() {
+  local end=$((SECONDS + $3)) shots=0
+  while [ $SECONDS -lt $end ]; do
+    lit_within_square "$1" "$2" || fail "lit outside the square after $shots shots: $("$XHELPER" bbox "$1")"
+    shots=$((shots + 1))
+    sleep 0.5
+  done
+  [ "$shots" -ge 5 ] || fail "only $shots shots in $3 s"
+}
+
 # pixel_is WINDOW X Y RRGGBB (0 = the root), for wait_until.
 pixel_is() { [ "$("$XHELPER" pixel "$1" "$2" "$3")" = "$4" ]; }
 # For wait_until: the saver window exists; someone holds the keyboard grab.

@@ -100,7 +100,7 @@ TEST_F(WindowTest, FillsAndPixelsPresentTheirClippedBounds) {
   const RECT r = {-5, 28, 3, 40};
   FillRect(dc_, &r, brush);
   DeleteObject(brush);
-  const RECT presented = headless::Current().lastPresentRect(window_);
+  const RECT presented = headless::Current().lastFillRect(window_);
   EXPECT_EQ(presented.left, 0);
   EXPECT_EQ(presented.top, 28);
   EXPECT_EQ(presented.right, 3);
@@ -122,8 +122,9 @@ TEST_F(GdiTest, LargeFillsReachTheDisplayAsOneFill) {
   HDC dc = platform::WindowDc(reinterpret_cast<HWND>(id));
   const RECT all = {-10, 0, 2000, 768};
   FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  EXPECT_EQ(headless::Current().presentCount(id), 1);
-  const RECT last = headless::Current().lastPresentRect(id);
+  EXPECT_EQ(headless::Current().fillCount(id), 1);
+  EXPECT_EQ(headless::Current().presentCount(id), 0) << "no pixels sent";
+  const RECT last = headless::Current().lastFillRect(id);
   EXPECT_EQ(last.left, 0);
   EXPECT_EQ(last.right, 1024) << "clipped to the client area";
   EXPECT_EQ(last.bottom, 768);

@@ -59,4 +59,22 @@ TEST_F(SceneWindowTest, FramesWithTheOptionsAllocateNothing) {
   EXPECT_STREQ(FrameRateText(), "FPS: 25.0");
 }
 
+// Two monitors, one of them enlarged by its scale: a clock on each, and
+// still no heap block.
+TEST_F(SceneWindowTest, FramesOnTwoMonitorsAllocateNothing) {
+  headless::Config config;
+  config.screenWidth = 3840;
+  config.screenHeight = 2160;
+  config.monitors = {{{0, 0, 1920, 2160}, 1}, {{1920, 0, 3840, 2160}, 2}};
+  Open(config, -1, 3840, 2160);
+  DrawClockFrame(window, FrameKind::TimerTick);
+  DrawClockFrame(window, FrameKind::PaintRequest);
+  ASSERT_EQ(sceneState.monitorCount, 2);
+  allocations = 0;
+  counting = true;
+  for (int frame = 0; frame < 50; ++frame) DrawClockFrame(window, FrameKind::TimerTick);
+  counting = false;
+  EXPECT_EQ(allocations, 0);
+}
+
 }  // namespace

@@ -29,6 +29,9 @@ struct Config {
   // The run ends (WM_QUIT with kStoppedExitCode) when the clock would pass
   // this many milliseconds after startTick, or when nothing can ever happen.
   DWORD runLimitMs = 600000;
+  // The monitors in screen coordinates, each with its scale; none: one
+  // monitor covering the screen at scale 1.
+  std::vector<platform::NativeMonitor> monitors;
 };
 
 constexpr int kStoppedExitCode = 250;
@@ -57,6 +60,10 @@ class Simulator {
   void focusLost(DWORD tick);                 // WM_ACTIVATEAPP(FALSE) to our top-level windows
   void powerResume(DWORD tick);               // WM_POWERBROADCAST(PBT_APMRESUMEAUTOMATIC)
   void destroyForeign(DWORD tick, NativeId window);
+  // The display reports new monitors then.  A screen size, when given, is the
+  // new screen's, and our full-screen windows take it (showing nothing yet).
+  void displayChange(DWORD tick, std::vector<platform::NativeMonitor> monitors, int screenWidth = 0,
+                     int screenHeight = 0);
 
   // Foreign windows: another process's saver window, Control Panel's preview window.
   NativeId createForeign(const char* className, const char* title, RECT screenRect,
@@ -67,11 +74,14 @@ class Simulator {
   // What was presented, kept after the window is gone.  Pixels are 0x00RRGGBB
   // (palette colours on 8 bits), read at the window's place in its top-level
   // window's buffer; lastPresentRect is the rectangle asked for, in client
-  // coordinates.
+  // coordinates.  Fills of one colour (FillRect on a window) are counted
+  // apart, as the X server makes them without being sent pixels.
   uint32_t pixel(NativeId window, int x, int y) const;
   std::vector<uint32_t> pixels(NativeId window, int* width, int* height) const;
   int presentCount(NativeId window) const;
   RECT lastPresentRect(NativeId window) const;
+  int fillCount(NativeId window) const;
+  RECT lastFillRect(NativeId window) const;
   POINT cursor() const;
   bool cursorHidden(NativeId window) const;
   int beeps() const;

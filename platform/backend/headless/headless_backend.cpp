@@ -104,6 +104,7 @@ NativeId HeadlessBackend::createWindow(const platform::NativeWindowSpec& request
   w.width = request.width;
   w.height = request.height;
   w.visible = request.visible;
+  w.fullScreen = request.saverFullScreen;
   return addWindow(std::move(w));
 }
 
@@ -251,12 +252,21 @@ uint32_t HeadlessBackend::colourOfValue(uint32_t value, int bytesPerPixel) const
 
 void HeadlessBackend::present(NativeId window, int x, int y, const platform::PixelSpan& span) {
   if (!span.pixels) return;
+  if (SimWindow* w = alive(window)) {
+    ++w->presentCount;
+    w->lastPresent = RECT{x, y, x + span.width, y + span.height};
+  }
   paint(window, RECT{x, y, x + span.width, y + span.height},
         [&](int column, int row) { return colourOf(span, column, row); });
 }
 
-// A fill counts as a present of its rectangle, as the screen sees it.
+// A fill is counted apart from the presents, as a display that fills by
+// itself is sent no pixels for it.
 bool HeadlessBackend::fill(NativeId window, const RECT& area, uint32_t value, int bytesPerPixel) {
+  if (SimWindow* w = alive(window)) {
+    ++w->fillCount;
+    w->lastFill = area;
+  }
   const uint32_t colour = colourOfValue(value, bytesPerPixel);
   paint(window, area, [colour](int, int) { return colour; });
   return true;
@@ -266,8 +276,6 @@ template <class ColourAt>
 void HeadlessBackend::paint(NativeId window, const RECT& area, ColourAt colourAt) {
   SimWindow* w = alive(window);
   if (!w) return;
-  ++w->presentCount;
-  w->lastPresent = area;
   POINT offset;
   const SimWindow* top = topLevelOf(*w, &offset);
   if (!top) return;
@@ -344,6 +352,27 @@ NativeId HeadlessBackend::windowAt(POINT screen, POINT* client) {
     return children_.windowAt(*it, POINT{screen.x - o.x, screen.y - o.y}, client);
   }
   return 0;
+}
+
+int HeadlessBackend::monitors(platform::NativeMonitor* out, int capacity) {
+  if (config_.monitors.empty()) return Backend::monitors(out, capacity);
+  const int count = std::min(capacity, static_cast<int>(config_.monitors.size()));
+  std::copy(config_.monitors.begin(), config_.monitors.begin() + std::max(count, 0), out);
+  return std::max(count, 0);
+}
+
+void HeadlessBackend::changeDisplay(std::vector<platform::NativeMonitor> monitors, int width,
+                                    int height) {
+  config_.monitors = std::move(monitors);
+  if (width <= 0 || height <= 0) return;
+  config_.screenWidth = width;
+  config_.screenHeight = height;
+  for (auto& [id, w] : windows_) {
+    if (!w.fullScreen || !w.alive || w.parent != 0) continue;
+    w.width = width;
+    w.height = height;
+    w.buffer.assign(static_cast<size_t>(width) * height, kUnpainted);
+  }
 }
 
 void HeadlessBackend::setKeyHeld(int key, bool held) {

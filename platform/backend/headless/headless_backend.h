@@ -24,12 +24,15 @@ struct SimWindow {
   bool alive = true;
   bool visible = true;
   bool cursorHidden = false;
+  bool fullScreen = false;  // the saver's full-screen window: follows the screen's size
   std::string className, title;
   int x = 0, y = 0, width = 0, height = 0;  // relative to the parent's client area
   uint64_t serial = 0;
   std::vector<uint32_t> buffer;  // top-level windows: width * height presented pixels
-  int presentCount = 0;
+  int presentCount = 0;          // puts of pixels
   RECT lastPresent{0, 0, 0, 0};
+  int fillCount = 0;  // fills the display made itself, as X11's server-side fills
+  RECT lastFill{0, 0, 0, 0};
   std::vector<MSG> foreignMessages;
 };
 
@@ -70,6 +73,7 @@ class HeadlessBackend final : public platform::Backend {
   void shutdown() override {}
   void screenSaverRunning(UINT on) override { saverRunningCalls_.push_back(on); }
   bool postForeign(NativeId window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  int monitors(platform::NativeMonitor* out, int capacity) override;
 
   // The simulator's side.
   using Event = std::function<void(platform::EventSink&)>;
@@ -84,6 +88,8 @@ class HeadlessBackend final : public platform::Backend {
   POINT screenOrigin(const SimWindow& w) const;
   void setCursor(POINT p) { cursor_ = p; }
   void setKeyHeld(int key, bool held);
+  // New monitors; a positive size also resizes the screen and our full-screen windows.
+  void changeDisplay(std::vector<platform::NativeMonitor> monitors, int width, int height);
   bool keyHeld(int key) const { return held_.count(key) != 0; }
   bool wasRaised(NativeId window) const { return raised_.count(window) != 0; }
   uint32_t pixelAt(const SimWindow& w, int x, int y) const;

@@ -156,6 +156,15 @@ void Simulator::destroyForeign(DWORD tick, NativeId window) {
   });
 }
 
+void Simulator::displayChange(DWORD tick, std::vector<platform::NativeMonitor> monitors,
+                              int screenWidth, int screenHeight) {
+  Sim().schedule(tick, [monitors = std::move(monitors), screenWidth,
+                        screenHeight](platform::EventSink& sink) mutable {
+    Sim().changeDisplay(std::move(monitors), screenWidth, screenHeight);
+    sink.displayChanged();
+  });
+}
+
 NativeId Simulator::createForeign(const char* className, const char* title, RECT screenRect,
                                   NativeId parent) {
   HeadlessBackend& sim = Sim();
@@ -197,6 +206,16 @@ std::vector<uint32_t> Simulator::pixels(NativeId window, int* width, int* height
 int Simulator::presentCount(NativeId window) const {
   const SimWindow* w = Sim().find(window);
   return w ? w->presentCount : 0;
+}
+
+int Simulator::fillCount(NativeId window) const {
+  const SimWindow* w = Sim().find(window);
+  return w ? w->fillCount : 0;
+}
+
+RECT Simulator::lastFillRect(NativeId window) const {
+  const SimWindow* w = Sim().find(window);
+  return w ? w->lastFill : RECT{0, 0, 0, 0};
 }
 
 RECT Simulator::lastPresentRect(NativeId window) const {

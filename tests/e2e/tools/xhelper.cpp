@@ -27,10 +27,12 @@
  *   xhelper masks ID              the event masks all clients selected on ID (hex)
  *   xhelper close ID              asks window ID to close, as a window manager does
  *   xhelper cursor                how many pixels of the current cursor image are not transparent
- *   xhelper frames ID SECONDS [MINWIDTH]
+ *   xhelper frames ID SECONDS [MINSIZE]
  *                                 how many puts window ID received in that time (DAMAGE),
- *                                 counting only those at least MINWIDTH pixels wide
- *   xhelper put ID [MINWIDTH]     "x y w h" of the next put (DAMAGE) window ID receives
+ *                                 counting only those at least MINSIZE pixels wide and high,
+ *                                 and not the strips that erase the last square beside them
+ *   xhelper put ID [MINSIZE]      "x y w h" of the next put (DAMAGE) window ID receives, at
+ *                                 least MINSIZE pixels wide and high
  *   xhelper wm                    a stand-in window manager: prints "wm" when it runs, then
  *                                 "active ID" for each _NET_ACTIVE_WINDOW request; until SIGTERM
  *   xhelper hold                  grabs the keyboard and the pointer, prints "held", lives until SIGTERM
@@ -305,14 +307,31 @@ int VisibleCursorPixels() {
   return 0;
 }
 
+bool SameArea(const XRectangle& a, const XRectangle& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// The strips that erase the last square beside a new one reach the server
+// as one fill request, damaged as their bounding box: the last square's
+// place again, right after the new square.  That is no put of a square.
+// counted holds the last two areas taken for puts.
+bool IsSquarePut(const XRectangle& area, int minSize, XRectangle counted[2]) {
+  if (area.width < minSize || area.height < minSize) return false;
+  if (SameArea(area, counted[0]) && !SameArea(area, counted[1])) return false;
+  counted[0] = counted[1];
+  counted[1] = area;
+  return true;
+}
+
 // Each put reaches the damage object as a run of rectangles; the last of a
 // run has more == False.
-int CountFrames(Window window, int seconds, int minWidth) {
+int CountFrames(Window window, int seconds, int minSize) {
   int eventBase = 0, errorBase = 0;
   if (!XDamageQueryExtension(gDisplay, &eventBase, &errorBase)) return 1;
   Damage damage = XDamageCreate(gDisplay, window, XDamageReportRawRectangles);
   XSync(gDisplay, False);
   long frames = 0;
+  XRectangle counted[2] = {};
   timespec start{}, now{};
   clock_gettime(CLOCK_MONOTONIC, &start);
   for (;;) {
@@ -325,7 +344,7 @@ int CountFrames(Window window, int seconds, int minWidth) {
       XNextEvent(gDisplay, &event);
       if (event.type != eventBase + XDamageNotify) continue;
       const auto* notify = reinterpret_cast<XDamageNotifyEvent*>(&event);
-      if (!notify->more && notify->area.width >= minWidth) ++frames;
+      if (!notify->more && IsSquarePut(notify->area, minSize, counted)) ++frames;
     }
     usleep(5000);
   }
@@ -334,10 +353,10 @@ int CountFrames(Window window, int seconds, int minWidth) {
   return 0;
 }
 
-// The rectangle of the next put of at least minWidth pixels that window ID
-// receives within 5 s: "x y w h".  A new damage object first reports the
-// whole window, which is no put and is passed over.
-int NextPut(Window window, int minWidth) {
+// The rectangle of the next put of at least minSize pixels each way that
+// window ID receives within 5 s: "x y w h".  A new damage object first
+// reports the whole window, which is no put and is passed over.
+int NextPut(Window window, int minSize) {
   int eventBase = 0, errorBase = 0;
   if (!XDamageQueryExtension(gDisplay, &eventBase, &errorBase)) return 1;
   XWindowAttributes attributes;
@@ -350,7 +369,7 @@ int NextPut(Window window, int minWidth) {
       XNextEvent(gDisplay, &event);
       if (event.type != eventBase + XDamageNotify) continue;
       const XRectangle& area = reinterpret_cast<XDamageNotifyEvent*>(&event)->area;
-      if (area.width < minWidth ||
+      if (area.width < minSize || area.height < minSize ||
           (area.width == attributes.width && area.height == attributes.height))
         continue;
       printf("%d %d %d %d\n", area.x, area.y, area.width, area.height);
