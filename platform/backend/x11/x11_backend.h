@@ -199,6 +199,8 @@ class X11Backend final : public Backend {
   void dispatchDestroy(Window window, EventSink& sink);
   void noteConfigure(const XConfigureEvent& configure);
   void dispatchPending(EventSink& sink);
+  void dispatchQueued(EventSink& sink);
+  void sendRequests();
   void reportVanished(EventSink& sink);
   void checkResume(EventSink& sink);
   void checkTermination();
@@ -214,6 +216,7 @@ class X11Backend final : public Backend {
   bool makeSharedImage(int width, int height);
   bool makePlainImage(int width, int height);
   void waitForPendingPut();
+  bool putUnconfirmed();
   void waitForRequest(unsigned long serial);
   void copySpan(const PixelSpan& span);
   PixelSegment* segmentHolding(const void* first, size_t bytes);
@@ -246,6 +249,8 @@ class X11Backend final : public Backend {
   std::map<const char*, PixelSegment> segments_;  // by their first byte
   bool keyDown_[256] = {};
   long lastBootOffsetMs_ = 0;
+  DWORD lastReadTick_ = 0;         // when the socket was last read for events
+  unsigned long sentThrough_ = 0;  // the last request flushed by sendRequests
 };
 
 }  // namespace platform::x11

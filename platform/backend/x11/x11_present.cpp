@@ -142,7 +142,7 @@ void X11Backend::presentTile(Window window, const WindowRecord& rec, int x, int 
 
 // Sends everything queued for the server now.
 void X11Backend::flush() {
-  if (display_) XFlush(display_);
+  if (display_) sendRequests();
 }
 
 // The server reads the segment when it runs the put; before we write the
@@ -151,6 +151,15 @@ void X11Backend::waitForPendingPut() {
   if (!present_.putPending) return;
   waitForRequest(present_.putSerial);
   present_.putPending = false;
+}
+
+// A shared put whose completion the server has not reported yet.
+bool X11Backend::putUnconfirmed() {
+  unsigned long done = LastKnownRequestProcessed(display_);
+  if (present_.putPending && done < present_.putSerial) return true;
+  for (auto& [address, segment] : segments_)
+    if (segment.putPending && done < segment.putSerial) return true;
+  return false;
 }
 
 // Every shared put sends a completion event (or an error), read with the
