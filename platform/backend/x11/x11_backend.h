@@ -173,6 +173,8 @@ class X11Backend final : public Backend {
   Window createPreview(const NativeWindowSpec& request);
   Window createOrdinary(const NativeWindowSpec& request);
   void setNames(Window window, const char* className, const char* title);
+  void setIdentity(Window window, const NativeWindowSpec& request);
+  void setIcon(Window window, const NativeIcon* icons, int count);
   void setDialogHints(Window window, const NativeWindowSpec& request);
   void record(Window window, WindowKind kind, Window parent);
   WindowRecord* recordOf(NativeId window);
