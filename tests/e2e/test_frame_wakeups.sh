@@ -17,8 +17,8 @@ switches() {
 
 spawn saver "$BROVELIN" /s
 saver=$LAST_PID
-wait_until 20 saver_up || fail "no saver window holding the grabs"
-wait_until 20 clock_shown 0 326 || fail "no clock"
+wait_until 20 saver_up || fail "no saver window holding the grabs: $(saver_window) $(cat "$E2E_TMP/saver.err")"
+wait_until 20 clock_shown 0 326 || fail "no clock: $("$XHELPER" bbox 0)"
 window=$(saver_window | cut -d' ' -f1)
 
 before=$(switches "$saver")
@@ -31,7 +31,9 @@ echo "note: $wakeups wake-ups a second, $((frames / 3)) frames a second"
 [ "$wakeups" -lt 40 ] || fail "$wakeups wake-ups a second over $frames frames in 3 s"
 
 puts=$("$XHELPER" keyputs "$window")
-[ "$puts" != timeout ] || fail "the saver did not end within 20 s of a key"
+[ "$puts" != timeout ] ||
+  fail "the saver did not end within 20 s of a key (running: $(running "$saver" && echo yes || echo no)," \
+    "waiting in $(cat /proc/"$saver"/wchan 2>/dev/null)): $(cat "$E2E_TMP/saver.err")"
 [ "$puts" -le 1 ] || fail "the saver put $puts squares after the key had reached it"
 expect_exit "$saver" 0 "after a key"
 echo PASS
