@@ -59,7 +59,7 @@ void X11Backend::waitEvents(bool hasDeadline, DWORD deadline, EventSink& sink) {
     if (left <= 0) return;
     timeout = left;
   }
-  if (!XEventsQueued(dpy, QueuedAlready) && vanished_.empty()) sendRequests();
+  sendRequests();
   if (XEventsQueued(dpy, QueuedAlready) || !vanished_.empty()) return dispatchQueued(sink);
   bool completionDue = timeout >= 0 && timeout <= kFrameWaitMs && putUnconfirmed();
   if (anyGrabPending()) timeout = timeout < 0 ? kGrabRetryMs : std::min(timeout, kGrabRetryMs);
@@ -70,8 +70,8 @@ void X11Backend::waitEvents(bool hasDeadline, DWORD deadline, EventSink& sink) {
 }
 
 // Reports what has already arrived, without waiting.  A socket read within
-// the last frame is recent enough: the next wait reads it again before it
-// sleeps, so a frame costs no read that finds nothing.
+// the last frame is recent enough: the next wait looks at the socket again
+// before it sleeps, so a frame costs no read that finds nothing.
 void X11Backend::pollEvents(EventSink& sink) {
   display();
   checkTermination();
@@ -90,8 +90,7 @@ void X11Backend::sendRequests() {
   lastReadTick_ = tickCount();
 }
 
-// Reads the socket once and reports what is queued; the next wait reads
-// again before it sleeps, so no read is spent on finding the queue empty.
+// Reads the socket once and reports what is queued.
 void X11Backend::dispatchPending(EventSink& sink) {
   if (display_) XEventsQueued(display_, QueuedAfterReading);
   lastReadTick_ = tickCount();
