@@ -6,6 +6,10 @@
 #                  each program plus its own server over SECONDS, from
 #                  /proc/PID/schedstat, with no other client attached
 #   frames/second  then counted by the server (DAMAGE), saver and floor
+#   wake-ups       voluntary context switches a second over the CPU window,
+#                  from /proc/PID/status (every thread)
+#   system calls   a frame, counted by strace -c attached to the running
+#                  program while the server counts its frames
 #   peak RSS       of the saver (VmHWM) at 1920x1080 and at 3840x2160
 #   first frame    from the start of brovelin /s to its first square on the
 #                  screen (bench/first_frame), the median of five starts
@@ -74,6 +78,24 @@ percent() {  # percent NANOSECONDS SECONDS
   awk -v t="$1" -v s="$2" 'BEGIN { printf "%.2f", 100 * t / 1e9 / s }'
 }
 
+# switches PID: voluntary context switches of all its threads so far.
+switches() {
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n + 0}'
+}
+
+# calls_per_frame PID WINDOW DISPLAY SECONDS: system calls a frame while
+# strace counts them and the server counts the frames; n/a without strace.
+calls_per_frame() {
+  command -v strace >/dev/null || { echo n/a; return; }
+  timeout -s INT "$4" strace -c -f -o "$tmp/strace.$1" -p "$1" >/dev/null 2>&1 &
+  local tracer=$!
+  local frames
+  frames=$(DISPLAY=$3 "$xhelper" frames "$2" "$4")
+  wait "$tracer" 2>/dev/null
+  awk -v f="$frames" '$NF == "total" {calls = $4}
+    END { if (f > 0 && calls > 0) printf "%.1f", calls / f; else print "n/a" }' "$tmp/strace.$1"
+}
+
 peak_rss() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
 
 # verdict VALUE CONDITION: the condition on v, e.g. "v <= 1.25".
@@ -92,11 +114,12 @@ sleep 2  # past start-up
 
 # CPU first, with no other client: the frame counter's damage events are
 # work for the server that the program alone would not cause.
-declare -A before cpu client_cpu server_cpu
+declare -A before cpu client_cpu server_cpu wakeups
 for name in "${names[@]}"; do
   client_var="${name}_client" server_var="${name}_server"
   before[$name.c]=$(cputime "${!client_var}")
   before[$name.s]=$(cputime "${!server_var}")
+  before[$name.w]=$(switches "${!client_var}")
 done
 sleep "$seconds"
 for name in "${names[@]}"; do
@@ -106,6 +129,8 @@ for name in "${names[@]}"; do
   client_cpu[$name]=$(percent "$c" "$seconds")
   server_cpu[$name]=$(percent "$s" "$seconds")
   cpu[$name]=$(percent $((c + s)) "$seconds")
+  wakeups[$name]=$(awk -v n=$(($(switches "${!client_var}") - before[$name.w])) -v s="$seconds" \
+    'BEGIN { printf "%.1f", n / s }')
 done
 
 frame_seconds=10
@@ -119,6 +144,9 @@ fps() { awk -v f="$(cat "$1")" -v n="$frame_seconds" 'BEGIN { if (f ~ /^[0-9]+$/
 saver_fps=$(fps "$tmp/saver.frames")
 floor_fps=$(fps "$tmp/floor.frames")
 rss1080=$(peak_rss "$saver_client")
+trace_seconds=10
+saver_calls=$(calls_per_frame "$saver_client" "$window" "$saver_display" "$trace_seconds")
+floor_calls=$(calls_per_frame "$floor_client" "$floor_root" "$floor_display" "$trace_seconds")
 for name in "${names[@]}"; do
   client_var="${name}_client" server_var="${name}_server"
   stop "${!client_var}" "${!server_var}"
@@ -157,6 +185,11 @@ printf '  %-34s %9s   goal %-14s %s\n' \
   "frames per second (DAMAGE)" "$saver_fps" "25 +/- 0.5" \
   "$(verdict "$saver_fps" "v >= 24.5 && v <= 25.5")" \
   "  the floor's frames per second" "$floor_fps" "" "" \
+  "saver wake-ups a second" "${wakeups[saver]}" "25 +/- 1" \
+  "$(verdict "${wakeups[saver]}" "v >= 24 && v <= 26")" \
+  "  the floor's wake-ups a second" "${wakeups[floor]}" "" "" \
+  "saver system calls a frame" "$saver_calls" "at most 6" "$(verdict "$saver_calls" "v <= 6")" \
+  "  the floor's system calls a frame" "$floor_calls" "" "" \
   "peak RSS at 1920x1080" "$rss1080 kB" "under 6144 kB" "$(verdict "$rss1080" "v < 6144")" \
   "peak RSS at 3840x2160" "$rss2160 kB" "" "" \
   "RSS growth 1080p -> 2160p" "$growth %" "under 10 %" "$(verdict "$growth" "v < 10")" \

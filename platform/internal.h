@@ -43,6 +43,9 @@ bool IsOwnWindow(HWND window);
 WNDPROC WindowProcOf(HWND window);
 void SetWindowProc(HWND window, WNDPROC proc);  // the dialog manager's controls
 int CursorDisplayCount();
+// The module's icon for the desktop: its icon group's images and one of 48
+// pixels made from the largest; they live as long as the process.
+const NativeIcon* ApplicationIcons(int* count);
 
 /* gdi/ */
 HDC WindowDc(HWND window);         // the window's own DC, made on first use

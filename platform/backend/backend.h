@@ -16,6 +16,12 @@ namespace platform {
 
 using NativeId = uintptr_t;  // 0 is never a window
 
+// A square icon image: size x size pixels 0xAARRGGBB, rows from the top.
+struct NativeIcon {
+  int size = 0;
+  const uint32_t* argb = nullptr;
+};
+
 // What the layer asks of a new native window.
 struct NativeWindowSpec {
   NativeId parent = 0;  // 0: a top-level window; else a child of this (possibly foreign) window
@@ -23,6 +29,13 @@ struct NativeWindowSpec {
   int x = 0, y = 0, width = 0, height = 0;  // client area, relative to the parent's client area
   const char* className = "";               // WM_CLASS on X11
   const char* title = "";                   // UTF-8; WM_NAME and _NET_WM_NAME on X11
+  // The name and class by which the desktop knows the application, for a
+  // window that is the application's rather than its class's (a dialog box):
+  // WM_CLASS on X11.  Null: className stands for both.
+  const char* appName = nullptr;
+  const char* appClass = nullptr;
+  const NativeIcon* icons = nullptr;  // a top-level window's icon in its sizes (_NET_WM_ICON)
+  int iconCount = 0;
   bool saverFullScreen = false;  // WS_EX_TOPMOST popup: covers the screen, on top, grabs input
   bool dialog = false;           // a captioned dialog frame without a close box
   bool visible = true;

@@ -16,8 +16,6 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kDialogClass = "#32770";
-
 std::unordered_map<HWND, DialogState*>& Dialogs() {
   static std::unordered_map<HWND, DialogState*> dialogs;
   return dialogs;

@@ -13,6 +13,8 @@
 
 namespace platform {
 
+constexpr const char* kDialogClass = "#32770";  // the dialog manager's own window class
+
 struct DialogControl {
   HWND window = nullptr;
   int id = 0;

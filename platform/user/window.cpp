@@ -11,10 +11,16 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/internal.h"
+#include "platform/user/dialog.h"
 #include "platform/user/user_state.h"
 
 namespace platform::user {
 namespace {
+
+// As brovelin.desktop names the program, for the desktop to match its windows.
+constexpr const char* kApplicationName = "brovelin";
+constexpr const char* kApplicationClass = "Brovelin";
 
 std::string Lower(const char* text) {
   std::string s(text ? text : "");
@@ -42,6 +48,12 @@ NativeWindowSpec SpecFor(const WindowClass& cls, const CREATESTRUCTA& cs, HWND n
   request.saverFullScreen = !child && (cs.dwExStyle & WS_EX_TOPMOST) && (cs.style & WS_POPUP);
   request.dialog = !child && (cs.style & WS_DLGFRAME) != 0;
   request.visible = false;  // shown once WM_CREATE has succeeded
+  if (child) return request;
+  request.icons = ApplicationIcons(&request.iconCount);
+  if (cls.name == kDialogClass) {  // a dialog box is the application's, not a class's
+    request.appName = kApplicationName;
+    request.appClass = kApplicationClass;
+  }
   return request;
 }
 

@@ -37,6 +37,12 @@ expect_line() {  # expect_line FILE LINE: the driver reports it
   wait_until 5 grep -qxF "$2" "$1" || fail "driver did not report '$2': $(cat "$1")"
 }
 lines_of() { grep -cxF "$2" "$1"; }
+# The layer hears of the new size at once; the server gets the resize with
+# the driver's next requests.
+window_is() {  # window_is X Y W H
+  geometry() { read -r _ x y w h _ < <(saver_window) && [ "$x $y $w $h" = "$*" ]; }
+  wait_until 5 geometry "$@" || fail "the window is not at $*: $(saver_window)"
+}
 
 # Our full-screen window: a new Xft.dpi tells the layer, and so does the
 # root's shrinking (the output goes dark: Xinerama falls back to the root),
@@ -51,12 +57,10 @@ resources "Xft.antialias: 1"  # a change that leaves the scale alone is no displ
 xrandr --fb 1280x720 2>/dev/null  # turns the output off on the way, which xrandr reports
 expect_line "$out" "monitor 0 0 1280 720 2"
 expect_line "$out" "size 1280 720"
-read -r id x y w h _ < <(saver_window)
-[ "$x $y $w $h" = "0 0 1280 720" ] || fail "the window is $x $y $w $h on a 1280x720 root"
+window_is 0 0 1280 720
 xrandr --fb 1920x1080
 expect_line "$out" "size 1920 1080"
-read -r id x y w h _ < <(saver_window)
-[ "$x $y $w $h" = "0 0 1920 1080" ] || fail "the window is $x $y $w $h on a 1920x1080 root"
+window_is 0 0 1920 1080
 [ "$(lines_of "$out" displaychanged)" = 3 ] || fail "not three changes: $(cat "$out")"
 kill "$driver"
 xrdb -remove

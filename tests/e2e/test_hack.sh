@@ -3,8 +3,9 @@
 # and in a small preview pane (named by --window-id, as xscreensaver-settings
 # gives it): it draws into that window, makes no window of its own, takes
 # neither input nor grabs, is not stopped by input, paints black again what
-# another window uncovers, and ends on SIGTERM.  CTest runs it on a bare
-# server and under openbox (E2E_WM).
+# another window uncovers, and ends on SIGTERM.  An empty XSCREENSAVER_WINDOW
+# is no window: the saver runs full screen of its own.  CTest runs it on a
+# bare server and under openbox (E2E_WM).
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb 640x480x24
@@ -50,4 +51,10 @@ wait_until 20 stopped "$LAST_PID" || fail "still running with a stale XSCREENSAV
 [ "$(cat "$E2E_TMP/stale.err")" = 'brovelin: XSCREENSAVER_WINDOW "0x1234567" names no window' ] ||
   fail "message: $(cat "$E2E_TMP/stale.err")"
 [ -z "$("$XHELPER" find WindowsScreenSaverClass "Screen Saver")" ] || fail "a window despite the stale variable"
+# An empty value is no value: the saver of its own, full screen, ended by a key.
+XSCREENSAVER_WINDOW= spawn empty "$BROVELIN" /s
+wait_until 20 saver_up || fail "empty XSCREENSAVER_WINDOW: no full-screen saver ($(cat "$E2E_TMP/empty.err"))"
+xdotool key a
+expect_exit "$LAST_PID" 0 "empty XSCREENSAVER_WINDOW, after a key"
+[ ! -s "$E2E_TMP/empty.err" ] || fail "empty XSCREENSAVER_WINDOW: $(cat "$E2E_TMP/empty.err")"
 echo PASS

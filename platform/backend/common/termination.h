@@ -15,7 +15,8 @@ bool TerminationRequested();       // SIGTERM has arrived
 int TerminationFd();               // readable once SIGTERM has arrived; -1 before installing
 // Ends the process as SIGTERM's default action does.  The server frees a
 // closed connection's windows, grabs and colormaps itself, and our shared
-// segments are marked for removal when attached, so nothing is left behind.
+// segments are marked for removal as soon as they are mapped, so nothing is
+// left behind.
 [[noreturn]] void EndAsTerminated();
 // poll() on fd for events and on the SIGTERM pipe; ends the process when
 // SIGTERM has arrived.  The revents of fd (0 on a timeout).

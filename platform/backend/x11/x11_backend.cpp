@@ -149,10 +149,11 @@ void X11Backend::openDisplay() {
   readHackWindow();
 }
 
-// XSCREENSAVER_WINDOW makes us an xscreensaver hack drawing into that window.
+// XSCREENSAVER_WINDOW makes us an xscreensaver hack drawing into that window;
+// an empty value is no window, as if it were unset.
 void X11Backend::readHackWindow() {
   const char* text = getenv("XSCREENSAVER_WINDOW");
-  if (!text) return;
+  if (!text || !*text) return;
   Window window = ParseWindowVariable(text);
   XWindowAttributes attributes;
   if (window && XGetWindowAttributes(display_, window, &attributes)) {

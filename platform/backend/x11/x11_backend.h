@@ -184,6 +184,8 @@ class X11Backend final : public Backend {
   Window createPreview(const NativeWindowSpec& request);
   Window createOrdinary(const NativeWindowSpec& request);
   void setNames(Window window, const char* className, const char* title);
+  void setIdentity(Window window, const NativeWindowSpec& request);
+  void setIcon(Window window, const NativeIcon* icons, int count);
   void setDialogHints(Window window, const NativeWindowSpec& request);
   void record(Window window, WindowKind kind, Window parent);
   WindowRecord* recordOf(NativeId window);
@@ -210,6 +212,8 @@ class X11Backend final : public Backend {
   void dispatchDestroy(Window window, EventSink& sink);
   void noteConfigure(const XConfigureEvent& configure);
   void dispatchPending(EventSink& sink);
+  void dispatchQueued(EventSink& sink);
+  void sendRequests();
   void reportVanished(EventSink& sink);
   void checkResume(EventSink& sink);
   void checkTermination();
@@ -232,6 +236,7 @@ class X11Backend final : public Backend {
   bool makeSharedImage(int width, int height);
   bool makePlainImage(int width, int height);
   void waitForPendingPut();
+  bool putUnconfirmed();
   void waitForRequest(unsigned long serial);
   void copySpan(const PixelSpan& span);
   PixelSegment* segmentHolding(const void* first, size_t bytes);
@@ -268,6 +273,8 @@ class X11Backend final : public Backend {
   bool monitorsRead_ = false;
   int monitorCount_ = 0;
   NativeMonitor monitors_[kMaxMonitors];
+  DWORD lastReadTick_ = 0;         // when the socket was last read for events
+  unsigned long sentThrough_ = 0;  // the last request flushed by sendRequests
 };
 
 }  // namespace platform::x11

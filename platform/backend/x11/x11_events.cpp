@@ -22,6 +22,7 @@ namespace platform::x11 {
 namespace {
 
 constexpr int kGrabRetryMs = 50;      // how often a refused grab is tried again
+constexpr int kFrameWaitMs = 40;      // the saver's frame period
 constexpr long kResumeJumpMs = 1000;  // a larger jump of boot time over monotonic time is a suspend
 WPARAM KeyStateFlags(unsigned state) {
   WPARAM flags = 0;
@@ -36,37 +37,59 @@ WPARAM KeyStateFlags(unsigned state) {
 }  // namespace
 
 // Waits for X events, SIGTERM or the deadline, then reports what came.
+// Xlib moves all it has read into its queue whenever it reads, so with that
+// queue empty the socket alone tells whether anything has come.  While a
+// put's completion is still due and the next deadline is a frame away or
+// less, the socket goes unwatched until that deadline, so that the
+// completion does not wake the process on its own; what came meanwhile,
+// input too, is read once at the deadline, within a frame of its arrival.
 void X11Backend::waitEvents(bool hasDeadline, DWORD deadline, EventSink& sink) {
   Display* dpy = display();
   checkTermination();
   checkResume(sink);
   retryGrabs();
-  if (XPending(dpy) || !vanished_.empty()) {  // XPending also flushes our requests
-    dispatchPending(sink);
-    return;
-  }
   int timeout = -1;
   if (!TimeoutUntil(hasDeadline, deadline, tickCount(), &timeout)) return;
+  sendRequests();
+  if (XEventsQueued(dpy, QueuedAlready) || !vanished_.empty()) return dispatchQueued(sink);
+  bool completionDue = timeout >= 0 && timeout <= kFrameWaitMs && putUnconfirmed();
   if (anyGrabPending()) timeout = timeout < 0 ? kGrabRetryMs : std::min(timeout, kGrabRetryMs);
-  short revents = PollOrEnd(ConnectionNumber(dpy), POLLIN, timeout);
+  // poll() passes over a negative descriptor: then only SIGTERM ends the wait early.
+  short revents = PollOrEnd(completionDue ? -1 : ConnectionNumber(dpy), POLLIN, timeout);
   checkResume(sink);
-  // Nothing can have come when the connection stayed quiet: XPending above
-  // read all there was, so a timed-out wait costs no read of the socket.
-  if (revents != 0) dispatchPending(sink);
+  if (completionDue || revents != 0) dispatchPending(sink);
 }
 
-// Reports what has already arrived, without waiting.
+// Reports what has already arrived, without waiting.  A socket read within
+// the last frame is recent enough: the next wait looks at the socket again
+// before it sleeps, so a frame costs no read that finds nothing.
 void X11Backend::pollEvents(EventSink& sink) {
   display();
   checkTermination();
   checkResume(sink);
-  dispatchPending(sink);
+  if (static_cast<int32_t>(tickCount() - lastReadTick_) < kFrameWaitMs)
+    dispatchQueued(sink);
+  else
+    dispatchPending(sink);
 }
 
-// Reads the socket once and reports what is queued; the next wait reads
-// again before it sleeps, so no read is spent on finding the queue empty.
+// Sends the requests not sent yet.  Xlib reads what has come as it flushes.
+void X11Backend::sendRequests() {
+  if (NextRequest(display_) - 1 == sentThrough_) return;
+  XFlush(display_);
+  sentThrough_ = NextRequest(display_) - 1;
+  lastReadTick_ = tickCount();
+}
+
+// Reads the socket once and reports what is queued.
 void X11Backend::dispatchPending(EventSink& sink) {
   if (display_) XEventsQueued(display_, QueuedAfterReading);
+  lastReadTick_ = tickCount();
+  dispatchQueued(sink);
+}
+
+// Reports what Xlib holds already, reading nothing from the socket.
+void X11Backend::dispatchQueued(EventSink& sink) {
   while (display_ && XEventsQueued(display_, QueuedAlready) > 0) {
     XEvent event;
     XNextEvent(display_, &event);

@@ -9,6 +9,8 @@
  * their nearest cells on the way, through a table made when the palette is.
  */
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -67,29 +69,39 @@ bool CopiesDirectly(const XImage* image, const Visual* visual, int bytesPerPixel
          visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
 }
 
-// A new segment of this size, attached by the server synchronously.  It is
-// marked for removal at once, so it goes with the process however that ends.
+// A private segment mapped here and already marked for removal, or null.
+// Linux lets the server attach a marked segment by its id while we hold it,
+// so the kernel removes it once both have let go, however either ends.  The
+// signals that end a process wait from shmget to the mark; SIGKILL cannot
+// wait, but that span is a few system calls, with no server in it.
+char* MakeMarkedSegment(size_t bytes, int* id) {
+  sigset_t endings, previous;
+  sigfillset(&endings);
+  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+    sigdelset(&endings, fault);  // the fault guard's
+  pthread_sigmask(SIG_BLOCK, &endings, &previous);
+  void* address = reinterpret_cast<void*>(-1);
+  *id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (*id >= 0) {
+    address = shmat(*id, nullptr, 0);
+    shmctl(*id, IPC_RMID, nullptr);
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return address == reinterpret_cast<void*>(-1) ? nullptr : static_cast<char*>(address);
+}
+
+// A new segment of this size, attached by the server synchronously.
 bool AttachSegment(Display* display, XShmSegmentInfo& shm, size_t bytes) {
   shm = XShmSegmentInfo{};
-  shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (shm.shmid < 0) return false;
-  void* address = shmat(shm.shmid, nullptr, 0);
-  if (address == reinterpret_cast<void*>(-1)) {
-    shmctl(shm.shmid, IPC_RMID, nullptr);
-    return false;
-  }
-  shm.shmaddr = static_cast<char*>(address);
+  shm.shmaddr = MakeMarkedSegment(bytes, &shm.shmid);
+  if (!shm.shmaddr) return false;
   shm.readOnly = False;
   ErrorTrap trap(display);
   XShmAttach(display, &shm);
-  int error = trap.finish();
-  shmctl(shm.shmid, IPC_RMID, nullptr);
-  if (error) {
-    shmdt(address);
-    shm.shmaddr = nullptr;
-    return false;
-  }
-  return true;
+  if (trap.finish() == 0) return true;
+  shmdt(shm.shmaddr);
+  shm.shmaddr = nullptr;
+  return false;
 }
 
 Bool MatchesNothing(Display*, XEvent*, XPointer) { return False; }
@@ -142,7 +154,7 @@ void X11Backend::presentTile(Window window, const WindowRecord& rec, int x, int 
 
 // Sends everything queued for the server now.
 void X11Backend::flush() {
-  if (display_) XFlush(display_);
+  if (display_) sendRequests();
 }
 
 // The server reads the segment when it runs the put; before we write the
@@ -151,6 +163,15 @@ void X11Backend::waitForPendingPut() {
   if (!present_.putPending) return;
   waitForRequest(present_.putSerial);
   present_.putPending = false;
+}
+
+// A shared put whose completion the server has not reported yet.
+bool X11Backend::putUnconfirmed() {
+  unsigned long done = LastKnownRequestProcessed(display_);
+  if (present_.putPending && done < present_.putSerial) return true;
+  for (auto& [address, segment] : segments_)
+    if (segment.putPending && done < segment.putSerial) return true;
+  return false;
 }
 
 // Every shared put sends a completion event (or an error), read with the

@@ -5,8 +5,10 @@
  * window-tree search of a second start, raising, the pointer and the cursor.
  */
 #include <X11/Xatom.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/backend/x11/x11_backend.h"
 
@@ -57,7 +59,7 @@ Window X11Backend::createFullScreen(const NativeWindowSpec& request) {
                     DisplayHeight(display_, screen_), 0, CopyFromParent, InputOutput,
                     CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
   record(window, WindowKind::FullScreen, root_);
-  setNames(window, request.className, request.title);
+  setIdentity(window, request);
   Atom state[2] = {atom("_NET_WM_STATE_ABOVE"), atom("_NET_WM_STATE_FULLSCREEN")};
   XChangeProperty(display_, window, atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(state), 2);
@@ -127,7 +129,7 @@ Window X11Backend::createOrdinary(const NativeWindowSpec& request) {
                                      : WindowKind::TopLevel;
   record(window, kind, parent);
   if (kind != WindowKind::Child) {
-    setNames(window, request.className, request.title);
+    setIdentity(window, request);
     Atom protocols[1] = {atom("WM_DELETE_WINDOW")};
     XSetWMProtocols(display_, window, protocols, 1);
     if (request.owner) XSetTransientForHint(display_, window, static_cast<Window>(request.owner));
@@ -143,6 +145,46 @@ void X11Backend::setNames(Window window, const char* className, const char* titl
   hint.res_class = const_cast<char*>(className ? className : "");
   XSetClassHint(display_, window, &hint);
   setTitle(window, title);
+}
+
+// A top-level window as the desktop knows it: names, the application's
+// class where it has one, its process (with the machine, which gives the
+// process id its meaning) and its icon.
+void X11Backend::setIdentity(Window window, const NativeWindowSpec& request) {
+  setNames(window, request.className, request.title);
+  if (request.appName && request.appClass) {
+    XClassHint hint{const_cast<char*>(request.appName), const_cast<char*>(request.appClass)};
+    XSetClassHint(display_, window, &hint);
+  }
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) == 0) {
+    char* hostList[1] = {host};
+    XTextProperty machine{};
+    if (XStringListToTextProperty(hostList, 1, &machine)) {
+      XSetWMClientMachine(display_, window, &machine);
+      XFree(machine.value);
+    }
+  }
+  long pid = static_cast<long>(getpid());
+  XChangeProperty(display_, window, atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&pid), 1);
+  setIcon(window, request.icons, request.iconCount);
+}
+
+// _NET_WM_ICON: width, height and the ARGB pixels of each size in turn, each
+// in a long, as Xlib passes 32-bit properties.
+void X11Backend::setIcon(Window window, const NativeIcon* icons, int count) {
+  std::vector<long> cardinals;
+  for (int i = 0; i < count; ++i) {
+    cardinals.push_back(icons[i].size);
+    cardinals.push_back(icons[i].size);
+    const uint32_t* pixel = icons[i].argb;
+    cardinals.insert(cardinals.end(), pixel, pixel + icons[i].size * icons[i].size);
+  }
+  if (cardinals.empty()) return;
+  XChangeProperty(display_, window, atom("_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(cardinals.data()),
+                  static_cast<int>(cardinals.size()));
 }
 
 // A fixed-size captioned frame, placed where asked, without a close box.

@@ -33,6 +33,9 @@
  *                                 and not the strips that erase the last square beside them
  *   xhelper put ID [MINSIZE]      "x y w h" of the next put (DAMAGE) window ID receives, at
  *                                 least MINSIZE pixels wide and high
+ *   xhelper keyputs ID            sends window ID a key press, then counts the squares (puts of
+ *                                 300 x 300 pixels or more) it receives until it is destroyed:
+ *                                 prints the count, or "timeout" after 20 s
  *   xhelper wm                    a stand-in window manager: prints "wm" when it runs, then
  *                                 "active ID" for each _NET_ACTIVE_WINDOW request; until SIGTERM
  *   xhelper hold                  grabs the keyboard and the pointer, prints "held", lives until SIGTERM
@@ -381,7 +384,53 @@ int NextPut(Window window, int minSize) {
   XDamageDestroy(gDisplay, damage);
   return 1;
 }
+
+// Puts that the server runs after it has queued the key for the window's
+// client.  One that client sent before reading the key can still come.
+int PutsAfterKey(Window window) {
+  int eventBase = 0, errorBase = 0;
+  if (!XDamageQueryExtension(gDisplay, &eventBase, &errorBase)) return 1;
+  Damage damage = XDamageCreate(gDisplay, window, XDamageReportRawRectangles);
+  XSelectInput(gDisplay, window, StructureNotifyMask);
+  XSync(gDisplay, False);
+  XEvent key{};
+  key.xkey.type = KeyPress;
+  key.xkey.display = gDisplay;
+  key.xkey.window = window;
+  key.xkey.root = DefaultRootWindow(gDisplay);
+  key.xkey.same_screen = True;
+  key.xkey.keycode = XKeysymToKeycode(gDisplay, XStringToKeysym("a"));
+  XSendEvent(gDisplay, window, False, KeyPressMask, &key);
+  XSync(gDisplay, False);
+  while (XPending(gDisplay)) {  // puts the server ran before the key
+    XEvent event;
+    XNextEvent(gDisplay, &event);
+  }
+  long puts = 0;
+  XRectangle counted[2] = {};
+  for (int waited = 0; waited < 4000; ++waited) {
+    while (XPending(gDisplay)) {
+      XEvent event;
+      XNextEvent(gDisplay, &event);
+      if (event.type == DestroyNotify && event.xdestroywindow.window == window) {
+        printf("%ld\n", puts);
+        return 0;
+      }
+      if (event.type != eventBase + XDamageNotify) continue;
+      const auto* notify = reinterpret_cast<XDamageNotifyEvent*>(&event);
+      if (!notify->more && IsSquarePut(notify->area, 300, counted)) ++puts;
+    }
+    usleep(5000);
+  }
+  XDamageDestroy(gDisplay, damage);
+  printf("timeout\n");
+  return 1;
+}
 #else
+int PutsAfterKey(Window) {
+  printf("n/a\n");
+  return 0;
+}
 int NextPut(Window, int) {
   printf("n/a\n");
   return 0;
@@ -482,6 +531,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "cursor") return VisibleCursorPixels();
+  if (command == "keyputs" && argc >= 3) return PutsAfterKey(Id(argv[2]));
   if (command == "put" && argc >= 3) return NextPut(Id(argv[2]), argc >= 4 ? atoi(argv[3]) : 0);
   if (command == "frames" && argc >= 4)
     return CountFrames(Id(argv[2]), atoi(argv[3]), argc >= 5 ? atoi(argv[4]) : 0);
