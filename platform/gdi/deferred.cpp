@@ -88,19 +88,35 @@ void Apply(const Operation& op, const RECT& area, Bitmap& into, int originX, int
   PaintPolygon(canvas, recording.points + op.firstPoint, op.pointCount, op.paint);
 }
 
+// The operations from here on are polygons: drawn over the whole area after
+// the bands, since walking a polygon's edges again for every band costs more
+// than the cache saves on its few pixels.
+int TrailingPolygons() {
+  int first = recording.operationCount;
+  while (first > 0 && !recording.operations[first - 1].blit) --first;
+  return first;
+}
+
+void ApplyWithin(int first, int end, const RECT& part, Bitmap& into, const RECT& from) {
+  for (int i = first; i < end; ++i) {
+    RECT area = recording.operations[i].area;
+    if (area.bottom <= part.top || area.top >= part.bottom) continue;  // most, quickly
+    if (Intersect(area, part)) Apply(recording.operations[i], area, into, from.left, from.top);
+  }
+}
+
 // Draws the rectangle from of the target into into, from's corner at into's
-// origin: band by band, the base and then every operation that meets it.
+// origin: band by band, the base and then every blit that meets it.
 void Draw(const RECT& from, Bitmap& into) {
   const int width = from.right - from.left;
+  const int polygons = TrailingPolygons();
   for (LONG top = from.top; top < from.bottom; top += kBandRows) {
     const RECT band = {from.left, top, from.right, std::min<LONG>(top + kBandRows, from.bottom)};
     for (LONG y = band.top; y < band.bottom; ++y)
       FillRow(into, 0, int(y - from.top), width, recording.base);
-    for (int i = 0; i < recording.operationCount; ++i) {
-      RECT area = recording.operations[i].area;
-      if (Intersect(area, band)) Apply(recording.operations[i], area, into, from.left, from.top);
-    }
+    ApplyWithin(0, polygons, band, into, from);
   }
+  ApplyWithin(polygons, recording.operationCount, from, into, from);
 }
 
 // The target gets its picture and the recording ends.
