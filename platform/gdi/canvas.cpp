@@ -52,10 +52,6 @@ void Present(const Dc& dc, int x, int y, const uint8_t* pixels, int stride, int 
   CurrentBackend().present(reinterpret_cast<NativeId>(dc.window), x, y, span);
 }
 
-}  // namespace
-
-namespace {
-
 void Release(Scratch& s) {
   s.shared.release();
   std::vector<uint8_t>().swap(s.own);

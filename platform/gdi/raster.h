@@ -6,9 +6,10 @@
  * of native values, so that one loop per bitmap format serves every blit,
  * fill and shape.  ClipRect is the one clip: every operation that writes
  * pixels opens a Canvas over its bounds, which clips them to it and writes
- * only inside; the one exception, a solid fill on a window DC that the
- * display does itself (FillOnDisplay), clips its rectangle to the same
- * ClipRect first.
+ * only inside.  Two paths clip their rectangle to the same ClipRect first
+ * and then write without a DC: a solid fill on a window DC that the display
+ * does itself (FillOnDisplay), and drawing kept in a recording (deferred.cpp),
+ * which is drawn later through a Canvas over the bitmap alone.
  */
 #pragma once
 
@@ -144,12 +145,12 @@ class Canvas {
   int dx_ = 0, dy_ = 0;
 };
 
-// The pieces of an operation on a window DC: tiles of at most 256 x 256
-// pixels, so that the scratch buffer stays this small (64K pixels) whatever
-// the size of the window, and each piece is one put to the display, never
-// cut further.  The saver's frames go to the window straight from the
-// square; pieces are for erasing and the dialog, where a wide erase then
-// costs a few dozen puts, not hundreds of thin ones.
+// The pieces of a drawing operation on a window DC: tiles of at most
+// 256 x 256 pixels, so that the scratch buffer needs no more for them
+// whatever the size of the window, and each piece is one put to the display,
+// never cut further.  The saver's frames go to the window as one blit of the
+// square (kLargestPut); pieces are for erasing and the dialog, where a wide
+// erase then costs a few dozen puts, not hundreds of thin ones.
 constexpr int kPieceSide = 256;
 
 // Runs draw(canvas) over bounds: once on a memory DC, piece by piece on a
