@@ -74,7 +74,7 @@ Bitmap* NewDib(const BITMAPINFO& info, const DibLayout& layout) {
                                                          info.bmiHeader.biSize);
     b->colors.assign(table, table + layout.colorCount);
   }
-  b->storage.assign(layout.imageBytes, 0);
+  b->storage.assign(layout.imageBytes);
   return b;
 }
 
@@ -203,7 +203,7 @@ void ShapeDeviceBitmap(Bitmap& b, int width, int height, int bitsPerPixel) {
   b.bottomUp = false;
   b.zeros = ZeroMap();
   if (bitsPerPixel == 8 || bitsPerPixel == 32) b.zeros.track(height, b.strideBytes);
-  b.storage.assign(size_t(b.strideBytes) * size_t(height), 0);
+  b.storage.assign(size_t(b.strideBytes) * size_t(height));
 }
 
 }  // namespace platform::gdi

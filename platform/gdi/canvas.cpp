@@ -60,7 +60,9 @@ void Release(Scratch& s) {
   s.side = 0;
 }
 
-void Reserve(Scratch& s, int side) {
+// New memory is zero, and its zero map says so: like a device bitmap's, it
+// lets a black clear skip what is black already, frame after frame.
+void Reserve(Scratch& s, int side, int bytesPerPixel) {
   Release(s);
   const size_t bytes = size_t(side) * size_t(side) * 4;
   if (s.shared.allocate(bytes)) {
@@ -70,6 +72,7 @@ void Reserve(Scratch& s, int side) {
     s.rows.external = s.own.data();
   }
   s.side = side;
+  s.rows.zeros.track(side, side * bytesPerPixel);
 }
 
 }  // namespace
@@ -81,13 +84,14 @@ Bitmap& PrepareScratch(int width, int height, bool black) {
     s.presented = false;
   }
   const int side = std::max({kPieceSide, width, height});
-  if (side > s.side) Reserve(s, side);
   const int bytesPerPixel = DisplayBits() / 8;
+  if (side > s.side) Reserve(s, side, bytesPerPixel);
   s.rows.width = width;
   s.rows.height = height;
   s.rows.bitsPerPixel = bytesPerPixel * 8;
   s.rows.strideBytes = s.side * bytesPerPixel;
-  if (black) std::memset(s.rows.external, 0, size_t(s.rows.strideBytes) * size_t(height));
+  if (black)
+    for (int y = 0; y < height; ++y) s.rows.zeroPixels(y, 0, width);
   return s.rows;
 }
 
@@ -163,10 +167,12 @@ void TransferToWindow(Dc& window, const RECT& area, const Bitmap& source, int of
       const RECT from = {piece.left + offsetX, piece.top + offsetY, piece.right + offsetX,
                          piece.bottom + offsetY};
       if (!DrawRecordedInto(source, from, scratch)) {
-        for (int row = 0; row < height; ++row)
+        for (int row = 0; row < height; ++row) {
           std::memcpy(scratch.rowForWrite(row),
                       source.row(from.top + row) + from.left * bytesPerPixel,
                       size_t(width) * size_t(bytesPerPixel));
+          scratch.written(row, 0, width);
+        }
       }
       PresentScratch(window, piece.left, piece.top);
     }

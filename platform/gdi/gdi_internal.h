@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/win32.h"
@@ -46,6 +49,27 @@ class BackendPixels {
 
  private:
   uint8_t* data_ = nullptr;
+};
+
+// A block of zero bytes.  Large ones come from the system as untouched
+// pages, so pixels that are never written (a square whose frames are drawn
+// straight into the window scratch) hold no memory.
+class ZeroedBytes {
+ public:
+  void assign(size_t count) {
+    data_.reset(static_cast<uint8_t*>(std::calloc(count ? count : 1, 1)));
+    if (!data_) throw std::bad_alloc();
+    size_ = count;
+  }
+  uint8_t* data() const { return data_.get(); }
+  bool empty() const { return size_ == 0; }
+
+ private:
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t, Free> data_;
+  size_t size_ = 0;
 };
 
 // Which stretches of each row may hold non-zero bytes.  Device bitmaps of 8
@@ -109,7 +133,7 @@ struct Bitmap : Object {
   bool bottomUp = false;  // row 0 is the last row in memory
   bool dibSection = false;
   std::vector<RGBQUAD> colors;  // a DIB section's colour table (<= 8 bits)
-  std::vector<uint8_t> storage;
+  ZeroedBytes storage;
   uint8_t* external = nullptr;  // rows kept elsewhere (the window scratch), used instead of storage
   ZeroMap zeros;
 
