@@ -3,9 +3,12 @@
  *
  * The scene is set up on the headless simulator in a window whose procedure is
  * the clock scene's.  ComposeSquare is the composition alone (clear, 64
- * sprites, the masked face, three polygons), Layer/ each of its layers on a
- * square that a whole composition has just left; DrawClockFrame adds the
- * transfer to the window; CopySquarePixels is a memcpy of the square's bytes.
+ * sprites, the masked face, three polygons) with its pixels made: the raster
+ * may keep a frame's drawing until the square is read, so each composition
+ * here ends with a read of one pixel of the square, which draws it whole.
+ * Layer/ times each layer drawn at once on a square that a whole composition
+ * has just left; DrawClockFrame adds the transfer to the window;
+ * CopySquarePixels is a memcpy of the square's bytes.
  * The run ends with the ratios of their times beside their goals.  Between
  * two frames of the real saver the caches go cold: the /cold figures time a
  * frame, and each layer in it, after a walk over more memory than the caches
@@ -33,6 +36,23 @@ namespace {
 
 constexpr int kSquareBytes = 326 * 326 * 4;
 
+// The square's pixels as a reader finds them: whatever the raster put off
+// drawing is drawn now.
+void MakeSquarePixels() { GetPixel(sceneState.squareSurface.dc, 0, 0); }
+
+void ComposeAndMake(const SYSTEMTIME& time) {
+  ComposeSquare(time);
+  MakeSquarePixels();
+}
+
+// A walk over more memory than the caches hold, as other programs make
+// between two frames of the saver.
+void ColdenCaches() {
+  static std::vector<unsigned char> elsewhere(64 << 20);
+  for (size_t i = 0; i < elsewhere.size(); i += 64) elsewhere[i] += 1;
+  benchmark::ClobberMemory();
+}
+
 // One saver-like window with the scene set up in it, for the whole run.
 HWND SceneWindow() {
   static HWND window = [] {
@@ -54,7 +74,7 @@ void ComposeSquareBench(benchmark::State& state) {
   SceneWindow();
   SYSTEMTIME time = {2026, 12, 2, 22, 10, 8, 30, 0};
   for (auto _ : state) {
-    ComposeSquare(time);
+    ComposeAndMake(time);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * kSquareBytes);
@@ -62,6 +82,10 @@ void ComposeSquareBench(benchmark::State& state) {
 BENCHMARK(ComposeSquareBench)->Name("ComposeSquare");
 
 void Hands() { DrawHands(SYSTEMTIME{2026, 12, 2, 22, 10, 8, 30, 0}); }
+void ClearAndMake() {
+  ClearSquare();
+  MakeSquarePixels();
+}
 
 // Between two frames of the saver other programs run: the square, the face
 // and the raster's code are no longer in the caches.  Here every frame
@@ -69,24 +93,23 @@ void Hands() { DrawHands(SYSTEMTIME{2026, 12, 2, 22, 10, 8, 30, 0}); }
 void ComposeColdSquareBench(benchmark::State& state) {
   SceneWindow();
   SYSTEMTIME time = {2026, 12, 2, 22, 10, 8, 30, 0};
-  static std::vector<unsigned char> elsewhere(64 << 20);
   for (auto _ : state) {
-    for (size_t i = 0; i < elsewhere.size(); i += 64) elsewhere[i] += 1;
-    benchmark::ClobberMemory();
+    ColdenCaches();
     const auto start = std::chrono::steady_clock::now();
-    ComposeSquare(time);
+    ComposeAndMake(time);
     benchmark::ClobberMemory();
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
   }
 }
 
-// The same, each layer timed apart within the cold frame.
+// The same, each layer timed apart within the cold frame, each drawn at
+// once: the clear is made before the next layer starts.
 template <int Timed>
 void ColdLayerBench(benchmark::State& state) {
   SceneWindow();
   static std::vector<unsigned char> elsewhere(64 << 20);
-  void (*const layers[])() = {ClearSquare, DrawBallLayer, DrawFaceLayer, Hands};
+  void (*const layers[])() = {ClearAndMake, DrawBallLayer, DrawFaceLayer, Hands};
   for (auto _ : state) {
     for (size_t i = 0; i < elsewhere.size(); i += 64) elsewhere[i] += 1;
     benchmark::ClobberMemory();
@@ -115,7 +138,7 @@ void LayerBench(benchmark::State& state) {
   SceneWindow();
   SYSTEMTIME time = {2026, 12, 2, 22, 10, 8, 30, 0};
   for (auto _ : state) {
-    ComposeSquare(time);
+    ComposeAndMake(time);
     const auto start = std::chrono::steady_clock::now();
     Layer();
     benchmark::ClobberMemory();
@@ -123,7 +146,7 @@ void LayerBench(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
   }
 }
-BENCHMARK(LayerBench<ClearSquare>)->Name("Layer/Clear")->UseManualTime();
+BENCHMARK(LayerBench<ClearAndMake>)->Name("Layer/Clear")->UseManualTime();
 BENCHMARK(LayerBench<DrawBallLayer>)->Name("Layer/Balls")->UseManualTime();
 BENCHMARK(LayerBench<DrawFaceLayer>)->Name("Layer/Face")->UseManualTime();
 BENCHMARK(LayerBench<Hands>)->Name("Layer/Hands")->UseManualTime();
@@ -149,6 +172,24 @@ void CopySquarePixelsBench(benchmark::State& state) {
 }
 BENCHMARK(CopySquarePixelsBench)->Name("CopySquarePixels");
 
+// The copy after the same walk as the cold frames.
+void CopyColdSquarePixelsBench(benchmark::State& state) {
+  std::vector<unsigned char> from(kSquareBytes, 0x5A), to(kSquareBytes);
+  for (auto _ : state) {
+    ColdenCaches();
+    const auto start = std::chrono::steady_clock::now();
+    std::memcpy(to.data(), from.data(), kSquareBytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+}
+BENCHMARK(CopyColdSquarePixelsBench)
+    ->Name("CopySquarePixels/cold")
+    ->UseManualTime()
+    ->Iterations(1000);
+
 // frame_bench --frames=N composes N frames and nothing else, for a count of
 // instructions under callgrind that divides by a known number of frames.
 bool ComposeFramesOnly(int argc, char** argv) {
@@ -158,7 +199,7 @@ bool ComposeFramesOnly(int argc, char** argv) {
     const int frames = std::atoi(argv[i] + sizeof kFlag - 1);
     SceneWindow();
     SYSTEMTIME time = {2026, 12, 2, 22, 10, 8, 30, 0};
-    for (int frame = 0; frame < frames; ++frame) ComposeSquare(time);
+    for (int frame = 0; frame < frames; ++frame) ComposeAndMake(time);
     return true;
   }
   return false;
@@ -181,7 +222,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    ratio("ComposeSquare", "CopySquarePixels", 2.0);
+    ratio("ComposeSquare", "CopySquarePixels", 1.5);
+    ratio("ComposeSquare/cold", "CopySquarePixels/cold", 1.5);
     ratio("Layer/Hands", "CopySquarePixels", 0.3);
   }
 

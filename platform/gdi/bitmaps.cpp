@@ -6,8 +6,9 @@
  * negative, rows padded to 32 bits) and its colour table, so a packed DIB's
  * pixels can be copied into it as they are.  LoadBitmapA turns a packed DIB
  * into a bitmap of the display's format (a 1-bit one into a monochrome one).
- * Device bitmaps keep their pixels in the backend's memory where it has some
- * to give, so a large one is put without a copy, and a zero map of their rows.
+ * Device bitmaps keep a zero map of their rows.  Their pixels are the
+ * process's own: what goes to a window is drawn or copied into the window
+ * scratch (canvas.cpp), which is the backend's memory, whatever the size.
  */
 #include <algorithm>
 #include <cstring>
@@ -73,7 +74,7 @@ Bitmap* NewDib(const BITMAPINFO& info, const DibLayout& layout) {
                                                          info.bmiHeader.biSize);
     b->colors.assign(table, table + layout.colorCount);
   }
-  b->storage.assign(layout.imageBytes, 0);
+  b->storage.assign(layout.imageBytes);
   return b;
 }
 
@@ -195,24 +196,14 @@ void BackendPixels::release() {
 }
 
 void ShapeDeviceBitmap(Bitmap& b, int width, int height, int bitsPerPixel) {
-  // A bitmap this large is likely a frame put whole to a window: its memory
-  // is the backend's, so that putting it needs no copy.
-  constexpr int64_t kSharedPixelsAtLeast = 64 * 1024;
   b.width = width;
   b.height = height;
   b.bitsPerPixel = bitsPerPixel;
   b.strideBytes = (width * bitsPerPixel + 15) / 16 * 2;
   b.bottomUp = false;
-  const size_t bytes = size_t(b.strideBytes) * size_t(height);
   b.zeros = ZeroMap();
   if (bitsPerPixel == 8 || bitsPerPixel == 32) b.zeros.track(height, b.strideBytes);
-  if (int64_t(width) * height >= kSharedPixelsAtLeast && b.shared.allocate(bytes)) {
-    std::vector<uint8_t>().swap(b.storage);
-    std::memset(b.shared.data(), 0, bytes);
-    return;
-  }
-  b.shared.release();
-  b.storage.assign(bytes, 0);
+  b.storage.assign(size_t(b.strideBytes) * size_t(height));
 }
 
 }  // namespace platform::gdi

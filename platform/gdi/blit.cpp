@@ -286,6 +286,19 @@ void StretchFolded(Canvas& canvas, const Dc& src, const Dc& dst, const Axis& ax,
   }
 }
 
+// A blit onto a recorded bitmap joins its recording where it can.
+bool Recorded(const Dc& dst, const Dc& src, const RECT& area, int offsetX, int offsetY, Rop rop) {
+  if (!dst.memory || !IsRecorded(*dst.bitmap) || src.bitmap == dst.bitmap) return false;
+  Bitmap& target = *dst.bitmap;
+  const Converter converter(src, dst, target);
+  if (!converter.raw() && converter.tableSize() != 2) return false;
+  const RowBlock block = {
+      area.left,           area.top,          area.right - area.left, area.bottom - area.top,
+      area.left + offsetX, area.top + offsetY};
+  const int keep = IndexLeavingAsIs(target, converter.table(), converter.tableSize(), rop);
+  return RecordBlit(target, block, *src.bitmap, converter.table(), keep, rop);
+}
+
 bool Folds(const Dc& src, const Dc& dst) {
   return src.memory && src.bitmap->bitsPerPixel == 1 &&
          (dst.stretchMode == BLACKONWHITE || dst.stretchMode == WHITEONBLACK);
@@ -310,12 +323,11 @@ BOOL BitBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, i
   if (!Intersect(area, ClipRect(*dst))) return TRUE;
   if (!dst->memory && info.rop == Rop::Copy && src && src->memory &&
       PresentsDirectly(*src->bitmap)) {
-    const Bitmap& b = *src->bitmap;
-    const uint8_t* from = b.row(area.top + offsetY) + (area.left + offsetX) * (b.bitsPerPixel / 8);
-    PresentRows(*dst, area, from, b.strideBytes);
-    src->bitmap->presented |= b.shared.data() != nullptr;
+    TransferToWindow(*dst, area, *src->bitmap, offsetX, offsetY);
     return TRUE;
   }
+  if (src && src->memory && Recorded(*dst, *src, area, offsetX, offsetY, info.rop)) return TRUE;
+  if (src && src->memory) SettleBeforeRead(*src->bitmap);
   if (info.source == Source::Pattern && dst->brush->hollow) return TRUE;
   DrawClipped(*dst, area, [&](Canvas& canvas) {
     if (src) {
@@ -344,6 +356,7 @@ BOOL StretchBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandl
   if (src->memory) {
     Narrow(ax, src->bitmap->width, area.left, area.right);
     Narrow(ay, src->bitmap->height, area.top, area.bottom);
+    SettleBeforeRead(*src->bitmap);
   }
   DrawClipped(*dst, area, [&](Canvas& canvas) {
     if (Folds(*src, *dst)) {

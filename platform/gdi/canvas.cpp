@@ -5,9 +5,12 @@
  * screen, so its memory does not grow with the screen.  An operation on it
  * draws, piece by piece, into a scratch buffer of one piece, which starts
  * black (the window's pixels are never read back), and each piece is then
- * presented.  The buffer is the backend's memory where it has some to give,
- * so that a piece is put from where it was drawn, without a copy into a
- * second buffer; it is made once, so frames allocate nothing.  A solid fill
+ * presented.  A blit from a bitmap to a window goes the same way, whatever
+ * its size: its rows are copied into the scratch, or a bitmap's recorded
+ * drawing (deferred.cpp) is drawn there, so the frame's square is written
+ * once.  The buffer is the backend's memory where it has some to give, so
+ * that a piece is put from where it was drawn, without a copy into a second
+ * buffer; it is made once, so frames allocate nothing.  A solid fill
  * of a window goes to the display as a fill, so that erasing a large screen
  * neither sends its pixels nor holds them.
  */
@@ -20,30 +23,22 @@
 namespace platform::gdi {
 namespace {
 
-// Never destroyed: its memory may be the backend's, which outlives nothing.
-Bitmap& Scratch() {
-  static auto* scratch = new Bitmap;
-  return *scratch;
-}
+// The window scratch: rows of side pixels in the backend's memory where it
+// has some to give (otherwise the process's own), so that the backend sees
+// the same layout for every piece.  It starts as large as a piece and grows
+// to the largest bitmap put to a window whole, once.
+struct Scratch {
+  Bitmap rows;  // over the memory below
+  int side = 0;
+  BackendPixels shared;
+  std::vector<uint8_t> own;
+  bool presented = false;  // the server may still read the last piece
+};
 
-// Rows of a whole piece whatever the piece's width, so that the backend
-// sees the same layout for every piece.
-Bitmap& PrepareScratch(int width, int height) {
-  Bitmap& s = Scratch();
-  const int bytesPerPixel = DisplayBits() / 8;
-  const size_t bytes = size_t(kPieceSide) * kPieceSide * 4;
-  if (!s.shared.data() && s.storage.size() < bytes && !s.shared.allocate(bytes))
-    s.storage.assign(bytes, 0);
-  if (s.presented) {  // the last piece's put must be read before this one is drawn
-    CurrentBackend().waitPixelsRead(s.bits());
-    s.presented = false;
-  }
-  s.width = width;
-  s.height = height;
-  s.bitsPerPixel = bytesPerPixel * 8;
-  s.strideBytes = kPieceSide * bytesPerPixel;
-  std::memset(s.bits(), 0, size_t(s.strideBytes) * size_t(height));
-  return s;
+// Never destroyed: its memory may be the backend's, which outlives nothing.
+Scratch& TheScratch() {
+  static auto* scratch = new Scratch;
+  return *scratch;
 }
 
 void Present(const Dc& dc, int x, int y, const uint8_t* pixels, int stride, int width, int height) {
@@ -57,7 +52,57 @@ void Present(const Dc& dc, int x, int y, const uint8_t* pixels, int stride, int 
   CurrentBackend().present(reinterpret_cast<NativeId>(dc.window), x, y, span);
 }
 
+void Release(Scratch& s) {
+  s.shared.release();
+  std::vector<uint8_t>().swap(s.own);
+  s.rows.external = nullptr;
+  s.presented = false;
+  s.side = 0;
+}
+
+// New memory is zero, and its zero map says so: like a device bitmap's, it
+// lets a black clear skip what is black already, frame after frame.
+void Reserve(Scratch& s, int side, int bytesPerPixel) {
+  Release(s);
+  const size_t bytes = size_t(side) * size_t(side) * 4;
+  if (s.shared.allocate(bytes)) {
+    s.rows.external = s.shared.data();
+  } else {
+    s.own.assign(bytes, 0);
+    s.rows.external = s.own.data();
+  }
+  s.side = side;
+  s.rows.zeros.track(side, side * bytesPerPixel);
+}
+
 }  // namespace
+
+Bitmap& PrepareScratch(int width, int height, bool black) {
+  Scratch& s = TheScratch();
+  if (s.presented) {  // the last piece's put must be read before this one is drawn
+    CurrentBackend().waitPixelsRead(s.rows.external);
+    s.presented = false;
+  }
+  const int side = std::max({kPieceSide, width, height});
+  const int bytesPerPixel = DisplayBits() / 8;
+  if (side > s.side) Reserve(s, side, bytesPerPixel);
+  s.rows.width = width;
+  s.rows.height = height;
+  s.rows.bitsPerPixel = bytesPerPixel * 8;
+  s.rows.strideBytes = s.side * bytesPerPixel;
+  if (black)
+    for (int y = 0; y < height; ++y) s.rows.zeroPixels(y, 0, width);
+  return s.rows;
+}
+
+void PresentScratch(const Dc& dc, int x, int y) {
+  Scratch& s = TheScratch();
+  Present(dc, x, y, s.rows.bits(), s.rows.strideBytes, s.rows.width, s.rows.height);
+  s.presented = s.shared.data() != nullptr;
+}
+
+// The scratch buffer's memory goes back to the backend that gave it.
+void ForgetScratch() { Release(TheScratch()); }
 
 bool Intersect(RECT& a, const RECT& b) {
   a.left = std::max(a.left, b.left);
@@ -67,34 +112,23 @@ bool Intersect(RECT& a, const RECT& b) {
   return a.left < a.right && a.top < a.bottom;
 }
 
-Canvas::Canvas(Dc& dc, const RECT& bounds) : dc_(dc), area_(bounds) {
+Canvas::Canvas(Dc& dc, const RECT& bounds) : dc_(&dc), area_(bounds) {
   if (!Intersect(area_, ClipRect(dc))) return;
   if (dc.memory) {
     target_ = dc.bitmap;
-    if (target_->presented) {  // the last frame's put must be read before this one is drawn
-      CurrentBackend().waitPixelsRead(target_->bits());
-      target_->presented = false;
-    }
+    SettleBeforeWrite(*target_);
   } else if (dc.window) {
-    target_ = &PrepareScratch(area_.right - area_.left, area_.bottom - area_.top);
+    target_ = &PrepareScratch(area_.right - area_.left, area_.bottom - area_.top, true);
     dx_ = -area_.left;
     dy_ = -area_.top;
   }
 }
 
-Canvas::~Canvas() {
-  if (!target_ || dc_.memory) return;
-  Present(dc_, area_.left, area_.top, target_->bits(), target_->strideBytes, target_->width,
-          target_->height);
-  target_->presented = target_->shared.data() != nullptr;
-}
+Canvas::Canvas(Bitmap& target, const RECT& area, int dx, int dy)
+    : dc_(nullptr), area_(area), target_(&target), dx_(dx), dy_(dy) {}
 
-// The scratch buffer's memory goes back to the backend that gave it.
-void ForgetScratch() {
-  Bitmap& s = Scratch();
-  s.shared.release();
-  std::vector<uint8_t>().swap(s.storage);
-  s.presented = false;
+Canvas::~Canvas() {
+  if (target_ && dc_ && !dc_->memory) PresentScratch(*dc_, area_.left, area_.top);
 }
 
 void Canvas::fillSpan(int y, int left, int right, uint32_t value) {
@@ -120,10 +154,28 @@ bool FillOnDisplay(Dc& dc, const RECT& rect, COLORREF color) {
                                NativeOf(display, color), display.bitsPerPixel / 8);
 }
 
-void PresentRows(Dc& dc, const RECT& area, const uint8_t* from, int strideBytes) {
-  if (!dc.window) return;
-  Present(dc, area.left, area.top, from, strideBytes, area.right - area.left,
-          area.bottom - area.top);
+void TransferToWindow(Dc& window, const RECT& area, const Bitmap& source, int offsetX,
+                      int offsetY) {
+  if (!window.window) return;
+  const int bytesPerPixel = source.bitsPerPixel / 8;
+  for (LONG top = area.top; top < area.bottom; top += kLargestPut)
+    for (LONG left = area.left; left < area.right; left += kLargestPut) {
+      const RECT piece = {left, top, std::min<LONG>(left + kLargestPut, area.right),
+                          std::min<LONG>(top + kLargestPut, area.bottom)};
+      const int width = piece.right - piece.left, height = piece.bottom - piece.top;
+      Bitmap& scratch = PrepareScratch(width, height, false);
+      const RECT from = {piece.left + offsetX, piece.top + offsetY, piece.right + offsetX,
+                         piece.bottom + offsetY};
+      if (!DrawRecordedInto(source, from, scratch)) {
+        for (int row = 0; row < height; ++row) {
+          std::memcpy(scratch.rowForWrite(row),
+                      source.row(from.top + row) + from.left * bytesPerPixel,
+                      size_t(width) * size_t(bytesPerPixel));
+          scratch.written(row, 0, width);
+        }
+      }
+      PresentScratch(window, piece.left, piece.top);
+    }
 }
 
 }  // namespace platform::gdi

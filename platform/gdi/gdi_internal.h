@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/win32.h"
@@ -32,11 +35,8 @@ struct Object {
   int selections = 0;  // how many DCs hold it selected
 };
 
-// Pixels of a bitmap.  Device-compatible bitmaps hold 32-bit words 0x00RRGGBB
-// (or 8-bit indices into the system palette on an 8-bit display), monochrome
-// ones 1 bit (0 black, 1 white); DIB sections hold their own layout.
 // Pixel memory the backend gave (shared with the display server), given back
-// when the bitmap goes.
+// when its owner goes.
 class BackendPixels {
  public:
   BackendPixels() = default;
@@ -49,6 +49,27 @@ class BackendPixels {
 
  private:
   uint8_t* data_ = nullptr;
+};
+
+// A block of zero bytes.  Large ones come from the system as untouched
+// pages, so pixels that are never written (a square whose frames are drawn
+// straight into the window scratch) hold no memory.
+class ZeroedBytes {
+ public:
+  void assign(size_t count) {
+    data_.reset(static_cast<uint8_t*>(std::calloc(count ? count : 1, 1)));
+    if (!data_) throw std::bad_alloc();
+    size_ = count;
+  }
+  uint8_t* data() const { return data_.get(); }
+  bool empty() const { return size_ == 0; }
+
+ private:
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t, Free> data_;
+  size_t size_ = 0;
 };
 
 // Which stretches of each row may hold non-zero bytes.  Device bitmaps of 8
@@ -101,6 +122,9 @@ void ZeroMap::forRuns(int y, int first, int count, Each&& each) const {
   }
 }
 
+// Pixels of a bitmap.  Device-compatible bitmaps hold 32-bit words 0x00RRGGBB
+// (or 8-bit indices into the system palette on an 8-bit display), monochrome
+// ones 1 bit (0 black, 1 white); DIB sections hold their own layout.
 struct Bitmap : Object {
   Bitmap() : Object(ObjectKind::Bitmap) {}
   int width = 0, height = 0;
@@ -108,13 +132,12 @@ struct Bitmap : Object {
   int strideBytes = 0;
   bool bottomUp = false;  // row 0 is the last row in memory
   bool dibSection = false;
-  bool presented = false;       // put from its own memory: the server may still read it
   std::vector<RGBQUAD> colors;  // a DIB section's colour table (<= 8 bits)
-  std::vector<uint8_t> storage;
-  BackendPixels shared;  // used instead of storage when it holds memory
+  ZeroedBytes storage;
+  uint8_t* external = nullptr;  // rows kept elsewhere (the window scratch), used instead of storage
   ZeroMap zeros;
 
-  uint8_t* bits() { return shared.data() ? shared.data() : storage.data(); }
+  uint8_t* bits() { return external ? external : storage.data(); }
   const uint8_t* row(int y) const { return const_cast<Bitmap*>(this)->rowForWrite(y); }
   // The writers in rows.cpp note what they write with written(), or zero
   // it with zeroPixels().

@@ -217,6 +217,7 @@ BOOL DeleteObject(HGDIOBJ handle) {
   if (!object || object->stock || object->kind == ObjectKind::Dc) return FALSE;
   if (object->kind == ObjectKind::Palette) DropPaletteEverywhere(static_cast<Palette*>(object));
   if (object->selections > 0) return FALSE;
+  if (object->kind == ObjectKind::Bitmap) ForgetRecordingOf(*static_cast<Bitmap*>(object));
   Destroy(object);
   return TRUE;
 }
@@ -271,6 +272,7 @@ int LiveGdiObjectCount() {
 
 // Frees every object and DC, and gives the display its default palette.
 void ResetGdiState() {
+  ForgetAllRecordings();
   ForgetAllWindowDcs();
   ForgetScratch();
   std::vector<Object*> doomed;

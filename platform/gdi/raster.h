@@ -6,9 +6,10 @@
  * of native values, so that one loop per bitmap format serves every blit,
  * fill and shape.  ClipRect is the one clip: every operation that writes
  * pixels opens a Canvas over its bounds, which clips them to it and writes
- * only inside; the one exception, a solid fill on a window DC that the
- * display does itself (FillOnDisplay), clips its rectangle to the same
- * ClipRect first.
+ * only inside.  Two paths clip their rectangle to the same ClipRect first
+ * and then write without a DC: a solid fill on a window DC that the display
+ * does itself (FillOnDisplay), and drawing kept in a recording (deferred.cpp),
+ * which is drawn later through a Canvas over the bitmap alone.
  */
 #pragma once
 
@@ -121,6 +122,9 @@ bool Intersect(RECT& a, const RECT& b);  // a becomes a & b; false when empty
 class Canvas {
  public:
   Canvas(Dc& dc, const RECT& bounds);
+  // Over target itself: area (in drawing coordinates) is inside it once
+  // moved by (dx, dy).  Drawing a recording goes this way.
+  Canvas(Bitmap& target, const RECT& area, int dx, int dy);
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
@@ -135,18 +139,18 @@ class Canvas {
   void plot(int x, int y, uint32_t value);                    // clipped to area()
 
  private:
-  Dc& dc_;
+  Dc* dc_;  // null: over a bitmap, not a DC
   RECT area_{};
   Bitmap* target_ = nullptr;
   int dx_ = 0, dy_ = 0;
 };
 
-// The pieces of an operation on a window DC: tiles of at most 256 x 256
-// pixels, so that the scratch buffer stays this small (64K pixels) whatever
-// the size of the window, and each piece is one put to the display, never
-// cut further.  The saver's frames go to the window straight from the
-// square; pieces are for erasing and the dialog, where a wide erase then
-// costs a few dozen puts, not hundreds of thin ones.
+// The pieces of a drawing operation on a window DC: tiles of at most
+// 256 x 256 pixels, so that the scratch buffer needs no more for them
+// whatever the size of the window, and each piece is one put to the display,
+// never cut further.  The saver's frames go to the window as one blit of the
+// square (kLargestPut); pieces are for erasing and the dialog, where a wide
+// erase then costs a few dozen puts, not hundreds of thin ones.
 constexpr int kPieceSide = 256;
 
 // Runs draw(canvas) over bounds: once on a memory DC, piece by piece on a
@@ -170,8 +174,60 @@ void DrawClipped(Dc& dc, const RECT& bounds, Draw&& draw) {
 // memory DC, or where the display cannot, so that the caller draws it.
 bool FillOnDisplay(Dc& dc, const RECT& rect, COLORREF color);
 
-// Shows rows of pixels in the display's format on a window DC, clipped
-// already; from is the first pixel of the top row.
-void PresentRows(Dc& dc, const RECT& area, const uint8_t* from, int strideBytes);
+// A bitmap goes to a window in one put up to this side, which bounds the
+// window scratch: the frame's square, enlarged or not, is one put.
+constexpr int kLargestPut = 2048;
+
+// The window scratch as a bitmap of width x height in the display's format,
+// once the display has read its last piece; black: its rows are cleared.
+Bitmap& PrepareScratch(int width, int height, bool black);
+// Puts the scratch at (x, y) of the window DC.
+void PresentScratch(const Dc& dc, int x, int y);
+// Shows area of a window DC from a display-format bitmap's pixels at the
+// same place moved by (offsetX, offsetY); area is clipped to both already.
+void TransferToWindow(Dc& window, const RECT& area, const Bitmap& source, int offsetX, int offsetY);
+
+/* ---- Deferred drawing (deferred.cpp) ----------------------------------- */
+
+// A 32-bit device bitmap cleared whole defers what is drawn on it next
+// (blits from device bitmaps, polygons) in a recording made once, until
+// something reads it.  A transfer to a window then draws the recording
+// straight into the window scratch, row band by row band, so that each
+// pixel is written about once and the bitmap itself not at all; any other
+// read, and any other drawing on it or on a bitmap it reads, first draws the
+// recording into the bitmap.
+
+// Starts a recording over the whole of target, which is now value
+// everywhere; false where target cannot defer (its drawing goes on at once).
+bool StartRecording(Bitmap& target, uint32_t value);
+bool IsRecorded(const Bitmap& bitmap);
+// Records a blit onto the recorded target: the block of source (a 32-bit
+// device bitmap of the target's values, table null, or a monochrome one
+// through table's two values) combined by rop, skipping pixels of index
+// keep.  False when it cannot be recorded (the caller draws it at once).
+bool RecordBlit(Bitmap& target, const RowBlock& block, const Bitmap& source, const uint32_t* table,
+                int keep, Rop rop);
+// What a polygon paints: its fill and outline values, each where present.
+struct PolygonPaint {
+  bool fill = false, outline = false;
+  uint32_t fillValue = 0, penValue = 0;
+  int mode = ALTERNATE;
+};
+bool RecordPolygon(Bitmap& target, const RECT& area, const POINT* points, int count,
+                   const PolygonPaint& paint);
+// Draws the recording of source over the rectangle from of it into into's
+// origin; false when source has none (then into is untouched).
+bool DrawRecordedInto(const Bitmap& source, const RECT& from, Bitmap& into);
+// Before bitmap is read: a recording of it is drawn into it.
+void SettleBeforeRead(const Bitmap& bitmap);
+// Before bitmap is written other than by recording: a recording of it, or
+// one that reads it, is drawn into its own bitmap.
+void SettleBeforeWrite(const Bitmap& bitmap);
+// A bitmap that goes: its own recording is dropped, one that reads it drawn.
+void ForgetRecordingOf(const Bitmap& bitmap);
+void ForgetAllRecordings();
+
+// The polygon painter of shapes.cpp, for recordings.
+void PaintPolygon(Canvas& canvas, const POINT* points, int count, const PolygonPaint& paint);
 
 }  // namespace platform::gdi

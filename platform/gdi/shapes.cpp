@@ -297,14 +297,31 @@ void DrawRectangle(Canvas& canvas, const Dc& dc, const RECT& box) {
   FillArea(canvas, RECT{box.right - 1, box.top, box.right, box.bottom}, pen);
 }
 
-void DrawPolygon(Canvas& canvas, const Dc& dc, const POINT* points, int count) {
-  Bitmap& target = canvas.target();
-  if (!dc.brush->hollow)
-    FillPolygon(canvas, points, count, dc.fillMode, NativeOf(target, dc.brush->color));
-  if (!dc.pen->null) Outline(canvas, points, count, NativeOf(target, dc.pen->color));
+PolygonPaint PaintOf(const Dc& dc, const Bitmap& target) {
+  PolygonPaint paint;
+  paint.fill = !dc.brush->hollow;
+  paint.outline = !dc.pen->null;
+  paint.fillValue = NativeOf(target, dc.brush->color);
+  paint.penValue = NativeOf(target, dc.pen->color);
+  paint.mode = dc.fillMode;
+  return paint;
+}
+
+// The frame's clear: a rectangle of one colour over all of a memory DC.
+bool ClearsWhole(const Dc& dc, const RECT& box, uint32_t* value) {
+  if (!dc.memory || dc.brush->hollow || dc.pen->null) return false;
+  const Bitmap& b = *dc.bitmap;
+  *value = NativeOf(b, dc.brush->color);
+  return *value == NativeOf(b, dc.pen->color) && box.left <= 0 && box.top <= 0 &&
+         box.right >= b.width && box.bottom >= b.height;
 }
 
 }  // namespace
+
+void PaintPolygon(Canvas& canvas, const POINT* points, int count, const PolygonPaint& paint) {
+  if (paint.fill) FillPolygon(canvas, points, count, paint.mode, paint.fillValue);
+  if (paint.outline) Outline(canvas, points, count, paint.penValue);
+}
 
 void FillSolid(Dc& dc, const RECT& rect, COLORREF color) {
   if (FillOnDisplay(dc, rect, color)) return;
@@ -339,6 +356,8 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
   Dc* dc = DcFrom(handle);
   if (!dc) return FALSE;
   const RECT box = Normalized(left, top, right, bottom);
+  uint32_t value = 0;
+  if (ClearsWhole(*dc, box, &value) && StartRecording(*dc->bitmap, value)) return TRUE;
   DrawClipped(*dc, box, [&](Canvas& canvas) { DrawRectangle(canvas, *dc, box); });
   return TRUE;
 }
@@ -347,8 +366,15 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
 BOOL Polygon(HDC handle, const POINT* points, int count) {
   Dc* dc = DcFrom(handle);
   if (!dc || !points || count < 2) return FALSE;
-  DrawClipped(*dc, BoundsOf(points, count),
-              [&](Canvas& canvas) { DrawPolygon(canvas, *dc, points, count); });
+  const RECT bounds = BoundsOf(points, count);
+  if (dc->memory && IsRecorded(*dc->bitmap)) {
+    RECT area = bounds;
+    if (!Intersect(area, ClipRect(*dc))) return TRUE;
+    if (RecordPolygon(*dc->bitmap, area, points, count, PaintOf(*dc, *dc->bitmap))) return TRUE;
+  }
+  DrawClipped(*dc, bounds, [&](Canvas& canvas) {
+    PaintPolygon(canvas, points, count, PaintOf(*dc, canvas.target()));
+  });
   return TRUE;
 }
 
@@ -362,6 +388,7 @@ COLORREF GetPixel(HDC handle, int x, int y) {
   }
   const Bitmap& b = *dc->bitmap;
   if (x < 0 || y < 0 || x >= b.width || y >= b.height) return CLR_INVALID;
+  SettleBeforeRead(b);
   return ColorRefOf(RgbOfNative(b, ReadPixel(b, x, y)));
 }
 

@@ -34,8 +34,14 @@ POINT MessagePoint(UINT message) {
   return IsMouse(message) || !s.cursorLearned ? LearnCursorPos() : s.lastCursor;
 }
 
+// A message stamped at time: a caller that read the clock already passes it,
+// so that a frame's timer message reads the clock once.
+MSG MakeMsgAt(DWORD time, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return MSG{window, message, wParam, lParam, time, MessagePoint(message)};
+}
+
 MSG MakeMsg(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return MSG{window, message, wParam, lParam, TheBackend().tickCount(), MessagePoint(message)};
+  return MakeMsgAt(TheBackend().tickCount(), window, message, wParam, lParam);
 }
 
 struct Filter {
@@ -252,7 +258,8 @@ bool TakeTimer(MSG* out, const Filter& f, bool remove) {
     if (!chosen || static_cast<int32_t>(t.due - chosen->due) < 0) chosen = &t;
   }
   if (!chosen) return false;
-  *out = MakeMsg(chosen->window, WM_TIMER, chosen->id, reinterpret_cast<LPARAM>(chosen->proc));
+  *out =
+      MakeMsgAt(now, chosen->window, WM_TIMER, chosen->id, reinterpret_cast<LPARAM>(chosen->proc));
   if (remove) chosen->due = NextDue(*chosen, now);
   return true;
 }
