@@ -16,15 +16,16 @@ as_nobody swaymsg output HEADLESS-2 resolution 1280x1024 position 1920 0 >/dev/n
 second_placed() { as_nobody swaymsg -t get_outputs | tr -d ' \n' | grep -q '"x":1920,"y":0,"width":1280,"height":1024'; }
 wait_until 20 second_placed || fail "the second output is not at 1920,0 in 1280x1024"
 
-# whole_clock NAME: the output holds one clock, lit over at least 270 px
-# each way (a clock that the seam cuts is narrower on both sides) and at
-# most the square's 326.
+# whole_clock NAME: the output holds one clock: lit pixels within one
+# square and touching none of the output's edges, as a clock that a seam or
+# an edge cut would.
 whole_clock() {
-  local x0 y0 x1 y1 count
+  local x0 y0 x1 y1 count width height
   as_nobody grim -t ppm -o "$1" "$WL_TMP/run/$1.ppm" || return 1
+  read -r width height < <(sed -n 2p "$WL_TMP/run/$1.ppm")
   read -r x0 y0 x1 y1 count < <("$PPM_TOOL" bbox "$WL_TMP/run/$1.ppm")
-  [ "$count" -gt 1000 ] && [ $((x1 - x0)) -ge 270 ] && [ $((y1 - y0)) -ge 270 ] &&
-    [ $((x1 - x0)) -le 326 ] && [ $((y1 - y0)) -le 326 ]
+  [ "$count" -gt 1000 ] && [ $((x1 - x0)) -le 326 ] && [ $((y1 - y0)) -le 326 ] &&
+    [ "$x0" -gt 0 ] && [ "$y0" -gt 0 ] && [ "$x1" -lt "$width" ] && [ "$y1" -lt "$height" ]
 }
 bbox_of() { "$PPM_TOOL" bbox "$WL_TMP/run/$1.ppm"; }
 
