@@ -37,6 +37,7 @@ namespace {
 constexpr uint32_t kCompositorVersion = 4;
 constexpr uint32_t kOutputVersion = 2;  // scale and done
 constexpr uint32_t kSeatVersion = 5;    // frame events on the pointer
+constexpr int kFrameMs = 40;            // the saver's frame period
 
 WaylandBackend& BackendOf(void* data) { return *static_cast<WaylandBackend*>(data); }
 
@@ -256,11 +257,17 @@ void WaylandBackend::dispatchAvailable(bool wait, int timeout) {
 }
 
 // Waits for the compositor, SIGTERM or the deadline, then reports what came.
+// A deadline within a frame of a commit is slept to without watching the
+// compositor: its answer to the commit (the buffer's release) would wake the
+// process a second time each frame.  What it sent meanwhile, input too, is
+// read at the deadline, at most one frame late.
 void WaylandBackend::waitEvents(bool hasDeadline, DWORD deadline, EventSink& sink) {
   display();
   checkTermination();
   commitDirty();
   dispatchAvailable(false, 0);
+  bool committed = committedSinceWait_;
+  committedSinceWait_ = false;
   if (pending_.empty() && !focusLeft_) {
     int timeout = -1;
     if (hasDeadline) {
@@ -268,10 +275,21 @@ void WaylandBackend::waitEvents(bool hasDeadline, DWORD deadline, EventSink& sin
       if (left <= 0) return;
       timeout = left;
     }
-    dispatchAvailable(true, timeout);
+    if (committed && timeout >= 0 && timeout <= kFrameMs) {
+      sleepUnlessTerminated(timeout);
+      dispatchAvailable(false, 0);
+    } else {
+      dispatchAvailable(true, timeout);
+    }
   }
   checkTermination();
   deliver(sink);
+}
+
+// Sleeps for timeout ms, or until SIGTERM comes.
+void WaylandBackend::sleepUnlessTerminated(int timeout) {
+  pollfd termination = {TerminationFd(), POLLIN, 0};
+  poll(&termination, TerminationFd() >= 0 ? 1 : 0, timeout);
 }
 
 // Reports what has already arrived, without waiting.

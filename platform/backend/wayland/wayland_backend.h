@@ -222,6 +222,7 @@ class WaylandBackend final : public Backend {
   void lost();  // the connection is gone: end quietly
   void deliver(EventSink& sink);
   void dispatchAvailable(bool wait, int timeout);
+  void sleepUnlessTerminated(int timeout);
   void checkTermination();
 
   // Windows and surfaces (wayland_windows.cpp).
@@ -300,6 +301,7 @@ class WaylandBackend final : public Backend {
   unsigned patchClock_ = 0;               // counts presents, to find the least recently used patch
   NativeMonitor reported_[kMaxMonitors];  // the monitors last told to the layer
   int reportedCount_ = -1;                // -1: none told yet
+  bool committedSinceWait_ = false;       // a frame went to the compositor
   wl_seat* seat_ = nullptr;
   uint32_t seatName_ = 0;
   wl_keyboard* keyboard_ = nullptr;

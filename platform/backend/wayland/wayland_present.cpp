@@ -283,6 +283,7 @@ void WaylandBackend::commit(Surface& surface) {
   surface.writing = -1;
   surface.damage = RECT{0, 0, 0, 0};
   surface.dirty = false;
+  committedSinceWait_ = true;
 }
 
 }  // namespace platform::wayland
