@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "layer-shell-client-protocol.h"
 #include "platform/backend/common/termination.h"
@@ -265,21 +266,17 @@ void WaylandBackend::waitEvents(bool hasDeadline, DWORD deadline, EventSink& sin
   display();
   checkTermination();
   commitDirty();
-  dispatchAvailable(false, 0);
-  bool committed = committedSinceWait_;
-  committedSinceWait_ = false;
-  if (pending_.empty() && !focusLeft_) {
-    int timeout = -1;
-    if (hasDeadline) {
-      int32_t left = static_cast<int32_t>(deadline - tickCount());
-      if (left <= 0) return;
-      timeout = left;
-    }
-    if (committed && timeout >= 0 && timeout <= kFrameMs) {
-      sleepUnlessTerminated(timeout);
-      dispatchAvailable(false, 0);
-    } else {
-      dispatchAvailable(true, timeout);
+  const bool committed = std::exchange(committedSinceWait_, false);
+  const int32_t left = hasDeadline ? static_cast<int32_t>(deadline - tickCount()) : -1;
+  if (committed && hasDeadline && left <= kFrameMs && pending_.empty() && !focusLeft_) {
+    flush();
+    if (left > 0) sleepUnlessTerminated(left);
+    dispatchAvailable(false, 0);
+  } else {
+    dispatchAvailable(false, 0);
+    if (pending_.empty() && !focusLeft_) {
+      if (hasDeadline && left <= 0) return;
+      dispatchAvailable(true, hasDeadline ? left : -1);
     }
   }
   checkTermination();
