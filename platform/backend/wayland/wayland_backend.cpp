@@ -200,7 +200,7 @@ void WaylandBackend::removeGlobal(uint32_t name) {
     if ((*gone)->xdgOutput) zxdg_output_v1_destroy((*gone)->xdgOutput);
     wl_output_destroy((*gone)->output);
     outputs_.erase(gone);
-    saverOutputGone(name);
+    outputGone(name);
   }
 }
 

@@ -54,7 +54,7 @@ struct Output {
   int modeWidth = 0, modeHeight = 0;
   int scale = 1;
   int logicalWidth = 0, logicalHeight = 0;  // from xdg-output; 0 until known
-  bool described = false;                   // its first done came: it can be shown on
+  bool described = false;                   // all of it is known: it can be shown on
 };
 
 // One wl_shm buffer in a memfd: the compositor may read it until it is
@@ -260,8 +260,8 @@ class WaylandBackend final : public Backend {
   void hidePatch(Surface& patch);
   void commitSaverSurface(Surface& surface);
   void destroySaverParts(Surface& surface);
-  void saverOutputGone(uint32_t name);
-  void noteMonitors(WindowRecord& window);
+  void outputGone(uint32_t name);
+  void noteMonitors();
   void purgeGoneOutputs(WindowRecord& window);
 
   // Presentation (wayland_present.cpp).

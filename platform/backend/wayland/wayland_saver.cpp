@@ -338,7 +338,7 @@ int WaylandBackend::monitors(NativeMonitor* out, int capacity) {
 }
 
 // Tells the layer when the monitors differ from what it last heard.
-void WaylandBackend::noteMonitors(WindowRecord& window) {
+void WaylandBackend::noteMonitors() {
   NativeMonitor now[kMaxMonitors];
   int count = monitors(now, kMaxMonitors);
   bool same =
@@ -350,31 +350,36 @@ void WaylandBackend::noteMonitors(WindowRecord& window) {
   bool first = reportedCount_ < 0;  // the layer reads the first list itself
   std::copy(now, now + count, reported_);
   reportedCount_ = count;
-  if (!first && window.visible) queue(Pending::DisplayChanged, window.id);
+  if (!first) queue(Pending::DisplayChanged, 0);
 }
 
-// An output said all it has to say: a new one gets the saver's surface, a
-// changed one moves the others; the layer hears of it.
+// An output said all it has to say (where xdg-output describes it, once
+// that has given its place too): a new one gets the saver's surface, a
+// changed one moves the others, and the layer hears of it.
 void WaylandBackend::outputDescribed(Output& output) {
+  if (output.xdgOutput && output.logicalWidth <= 0) return;
   output.described = true;
   WindowRecord* saver = saverWindow();
-  if (!saver || !saver->visible || !layerShell_ || !subcompositor_) return;
-  bool covered = std::any_of(saver->surfaces.begin(), saver->surfaces.end(),
-                             [&](auto& s) { return s->outputName == output.name && !s->closed; });
-  if (saver->surfaces.empty() || saver->surfaces[0]->toplevel) return;
-  if (!covered) makeLayerSurface(*saver, output);
-  layOutSaver(*saver);
-  noteMonitors(*saver);
+  bool layered = saver && saver->visible && layerShell_ && subcompositor_ &&
+                 !saver->surfaces.empty() && !saver->surfaces[0]->toplevel;
+  if (layered) {
+    bool covered = std::any_of(saver->surfaces.begin(), saver->surfaces.end(),
+                               [&](auto& s) { return s->outputName == output.name && !s->closed; });
+    if (!covered) makeLayerSurface(*saver, output);
+    layOutSaver(*saver);
+  }
+  noteMonitors();
 }
 
-// An output went: its surface is closed (and goes at the next commit).
-void WaylandBackend::saverOutputGone(uint32_t name) {
-  WindowRecord* saver = saverWindow();
-  if (!saver) return;
-  for (auto& surface : saver->surfaces)
-    if (surface->outputName == name && !surface->closed) surfaceClosed(*surface);
-  layOutSaver(*saver);
-  noteMonitors(*saver);
+// An output went: the saver's surface on it is closed (and goes at the
+// next commit), and the layer hears of it.
+void WaylandBackend::outputGone(uint32_t name) {
+  if (WindowRecord* saver = saverWindow()) {
+    for (auto& surface : saver->surfaces)
+      if (surface->outputName == name && !surface->closed) surfaceClosed(*surface);
+    layOutSaver(*saver);
+  }
+  noteMonitors();
 }
 
 // Destroys the closed surfaces of outputs that are gone; never called while

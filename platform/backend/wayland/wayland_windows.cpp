@@ -163,7 +163,7 @@ std::unique_ptr<Surface> WaylandBackend::newSurface(WindowRecord& window) {
 void WaylandBackend::makeLayerSurfaces(WindowRecord& window) {
   for (auto& output : outputs_) makeLayerSurface(window, *output);
   layOutSaver(window);
-  noteMonitors(window);
+  noteMonitors();
 }
 
 void WaylandBackend::makeLayerSurface(WindowRecord& window, Output& output) {
