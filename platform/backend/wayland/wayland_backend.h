@@ -10,7 +10,9 @@
  * compositor has no layer shell), dialogs and other windows as xdg toplevels.
  * Child windows have no surface of their own: they are areas of their
  * top-level window's surface, clipped as X11 clips child windows.  Frames go
- * to the compositor from wl_shm buffers, with only what changed damaged.
+ * to the compositor from wl_shm buffers, with only what changed damaged; the
+ * saver's are small subsurfaces over a black surface on each output
+ * (wayland_saver.cpp), so that its memory does not grow with the outputs.
  */
 #pragma once
 
