@@ -21,11 +21,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "layer-shell-client-protocol.h"
 #include "platform/backend/common/pointer.h"
 #include "platform/backend/common/termination.h"
 #include "platform/internal.h"
+#include "single-pixel-buffer-client-protocol.h"
+#include "viewporter-client-protocol.h"
 #include "xdg-output-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -36,6 +39,7 @@ namespace {
 constexpr uint32_t kCompositorVersion = 4;
 constexpr uint32_t kOutputVersion = 2;  // scale and done
 constexpr uint32_t kSeatVersion = 5;    // frame events on the pointer
+constexpr int kFrameMs = 40;            // the saver's frame period
 
 WaylandBackend& BackendOf(void* data) { return *static_cast<WaylandBackend*>(data); }
 
@@ -61,7 +65,9 @@ void OnOutputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t
   OutputOf(data).modeWidth = width;
   OutputOf(data).modeHeight = height;
 }
-void OnOutputDone(void*, wl_output*) {}
+void OnOutputDone(void* data, wl_output*) {
+  OutputOf(data).backend->outputDescribed(OutputOf(data));
+}
 void OnOutputScale(void* data, wl_output*, int32_t factor) {
   OutputOf(data).scale = std::max(1, factor);
 }
@@ -77,7 +83,9 @@ void OnLogicalSize(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
   OutputOf(data).logicalWidth = width;
   OutputOf(data).logicalHeight = height;
 }
-void OnXdgOutputDone(void*, zxdg_output_v1*) {}
+void OnXdgOutputDone(void* data, zxdg_output_v1*) {
+  OutputOf(data).backend->outputDescribed(OutputOf(data));
+}
 void OnXdgOutputText(void*, zxdg_output_v1*, const char*) {}
 const zxdg_output_v1_listener kXdgOutputListener = {
     OnLogicalPosition, OnLogicalSize, OnXdgOutputDone, OnXdgOutputText, OnXdgOutputText};
@@ -87,13 +95,6 @@ void OnSeatCapabilities(void* data, wl_seat*, uint32_t capabilities) {
 }
 void OnSeatName(void*, wl_seat*, const char*) {}
 const wl_seat_listener kSeatListener = {OnSeatCapabilities, OnSeatName};
-
-// The output's area in the compositor's space.
-RECT OutputRect(const Output& output) {
-  int width = output.logicalWidth > 0 ? output.logicalWidth : output.modeWidth / output.scale;
-  int height = output.logicalHeight > 0 ? output.logicalHeight : output.modeHeight / output.scale;
-  return RECT{output.x, output.y, output.x + width, output.y + height};
-}
 
 }  // namespace
 
@@ -145,6 +146,13 @@ void WaylandBackend::addGlobal(wl_registry* registry, uint32_t name, const char*
   };
   if (strcmp(interface, wl_compositor_interface.name) == 0) {
     compositor_ = static_cast<wl_compositor*>(bind(&wl_compositor_interface, kCompositorVersion));
+  } else if (strcmp(interface, wl_subcompositor_interface.name) == 0) {
+    subcompositor_ = static_cast<wl_subcompositor*>(bind(&wl_subcompositor_interface, 1));
+  } else if (strcmp(interface, wp_viewporter_interface.name) == 0) {
+    viewporter_ = static_cast<wp_viewporter*>(bind(&wp_viewporter_interface, 1));
+  } else if (strcmp(interface, wp_single_pixel_buffer_manager_v1_interface.name) == 0) {
+    singlePixel_ = static_cast<wp_single_pixel_buffer_manager_v1*>(
+        bind(&wp_single_pixel_buffer_manager_v1_interface, 1));
   } else if (strcmp(interface, wl_shm_interface.name) == 0) {
     shm_ = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
   } else if (strcmp(interface, xdg_wm_base_interface.name) == 0) {
@@ -162,6 +170,7 @@ void WaylandBackend::addGlobal(wl_registry* registry, uint32_t name, const char*
     for (auto& output : outputs_) describeOutput(*output);
   } else if (strcmp(interface, wl_output_interface.name) == 0) {
     auto output = std::make_unique<Output>();
+    output->backend = this;
     output->name = name;
     output->output = static_cast<wl_output*>(bind(&wl_output_interface, kOutputVersion));
     wl_output_add_listener(output->output, &kOutputListener, output.get());
@@ -177,8 +186,8 @@ void WaylandBackend::describeOutput(Output& output) {
   zxdg_output_v1_add_listener(output.xdgOutput, &kXdgOutputListener, &output);
 }
 
-// An output that goes keeps its surfaces until the compositor closes them;
-// a seat that goes takes its keyboard and pointer with it.
+// An output that goes takes the saver's surface on it along; a seat that
+// goes takes its keyboard and pointer with it.
 void WaylandBackend::removeGlobal(uint32_t name) {
   if (seat_ && name == seatName_) {
     seatCapabilities(0);
@@ -192,6 +201,7 @@ void WaylandBackend::removeGlobal(uint32_t name) {
     if ((*gone)->xdgOutput) zxdg_output_v1_destroy((*gone)->xdgOutput);
     wl_output_destroy((*gone)->output);
     outputs_.erase(gone);
+    outputGone(name);
   }
 }
 
@@ -223,6 +233,7 @@ void WaylandBackend::deliver(EventSink& sink) {
       case Pending::Invalidate: sink.invalidate(event.window, nullptr); break;
       case Pending::Vanished: sink.vanished(event.window); break;
       case Pending::Close: sink.closeRequested(event.window); break;
+      case Pending::DisplayChanged: sink.displayChanged(); break;
     }
   }
   delivering_.clear();
@@ -248,18 +259,36 @@ void WaylandBackend::dispatchAvailable(bool wait, int timeout) {
 }
 
 // Waits for the compositor, SIGTERM or the deadline, then reports what came.
+// A deadline within a frame of a commit is slept to without watching the
+// compositor: its answer to the commit (the buffer's release) would wake the
+// process a second time each frame.  What it sent meanwhile, input too, is
+// read at the deadline, at most one frame late.
 void WaylandBackend::waitEvents(bool hasDeadline, DWORD deadline, EventSink& sink) {
   display();
   checkTermination();
   commitDirty();
-  dispatchAvailable(false, 0);
-  if (pending_.empty() && !focusLeft_) {
-    int timeout = -1;
-    if (!TimeoutUntil(hasDeadline, deadline, tickCount(), &timeout)) return;
-    dispatchAvailable(true, timeout);
+  const bool committed = std::exchange(committedSinceWait_, false);
+  int timeout = -1;
+  const bool ahead = TimeoutUntil(hasDeadline, deadline, tickCount(), &timeout);
+  if (committed && hasDeadline && timeout <= kFrameMs && pending_.empty() && !focusLeft_) {
+    flush();
+    if (ahead) sleepUnlessTerminated(timeout);
+    dispatchAvailable(false, 0);
+  } else {
+    dispatchAvailable(false, 0);
+    if (pending_.empty() && !focusLeft_) {
+      if (!ahead) return;
+      dispatchAvailable(true, timeout);
+    }
   }
   checkTermination();
   deliver(sink);
+}
+
+// Sleeps for timeout ms, or until SIGTERM comes.
+void WaylandBackend::sleepUnlessTerminated(int timeout) {
+  pollfd termination = {TerminationFd(), POLLIN, 0};
+  poll(&termination, TerminationFd() >= 0 ? 1 : 0, timeout);
 }
 
 // Reports what has already arrived, without waiting.
@@ -298,7 +327,7 @@ RECT WaylandBackend::screenRect() {
   bool first = true;
   for (auto& output : outputs_) {
     if (output->modeWidth <= 0 || output->modeHeight <= 0) continue;
-    RECT r = OutputRect(*output);
+    RECT r = LogicalRect(*output);
     if (first) box = r;
     box = RECT{std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
                std::max(box.bottom, r.bottom)};

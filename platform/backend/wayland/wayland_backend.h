@@ -10,13 +10,16 @@
  * compositor has no layer shell), dialogs and other windows as xdg toplevels.
  * Child windows have no surface of their own: they are areas of their
  * top-level window's surface, clipped as X11 clips child windows.  Frames go
- * to the compositor from wl_shm buffers, with only what changed damaged.
+ * to the compositor from wl_shm buffers, with only what changed damaged; the
+ * saver's are small subsurfaces over a black surface on each output
+ * (wayland_saver.cpp), so that its memory does not grow with the outputs.
  */
 #pragma once
 
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +37,9 @@ struct zwlr_layer_surface_v1;
 struct wl_cursor_theme;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
+struct wp_viewporter;
+struct wp_viewport;
+struct wp_single_pixel_buffer_manager_v1;
 
 namespace platform {
 Backend* CreateWaylandBackend();  // also declared in backend.h; defined in wayland_backend.cpp
@@ -41,7 +47,10 @@ Backend* CreateWaylandBackend();  // also declared in backend.h; defined in wayl
 
 namespace platform::wayland {
 
+class WaylandBackend;
+
 struct Output {
+  WaylandBackend* backend = nullptr;
   wl_output* output = nullptr;
   zxdg_output_v1* xdgOutput = nullptr;  // where it sits: wl_output itself may say (0, 0)
   uint32_t name = 0;                    // the registry's name for it
@@ -49,6 +58,7 @@ struct Output {
   int modeWidth = 0, modeHeight = 0;
   int scale = 1;
   int logicalWidth = 0, logicalHeight = 0;  // from xdg-output; 0 until known
+  bool described = false;                   // all of it is known: it can be shown on
 };
 
 // One wl_shm buffer in a memfd: the compositor may read it until it is
@@ -63,7 +73,30 @@ struct ShmBuffer {
 };
 
 struct WindowRecord;
-class WaylandBackend;
+
+// Rectangles, right and bottom edges excluded.
+inline bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+inline RECT Union(const RECT& a, const RECT& b) {
+  if (Empty(a)) return b;
+  if (Empty(b)) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+// Cuts a down to b; whether anything is left.
+inline bool Clip(RECT& a, const RECT& b) {
+  a = RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+  return !Empty(a);
+}
+inline RECT Offset(const RECT& r, int dx, int dy) {
+  return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+// The output's area in the compositor's logical space.
+inline RECT LogicalRect(const Output& output) {
+  int width = output.logicalWidth > 0 ? output.logicalWidth : output.modeWidth / output.scale;
+  int height = output.logicalHeight > 0 ? output.logicalHeight : output.modeHeight / output.scale;
+  return RECT{output.x, output.y, output.x + width, output.y + height};
+}
 
 // A wl_surface with its role, its buffers and what waits to be committed.
 struct Surface {
@@ -82,6 +115,21 @@ struct Surface {
   int writing = -1;            // the buffer that presents go into until the commit
   RECT damage = {0, 0, 0, 0};  // written since the last commit
   bool dirty = false;
+
+  // The full-screen saver's surface on one output: a black background
+  // under small patches, each a subsurface showing what was presented there.
+  uint32_t outputName = 0;  // the registry's name of its output; 0 for other surfaces
+  int scale = 1;            // buffer pixels per surface unit
+  wp_viewport* viewport = nullptr;
+  bool backgroundShown = false;
+  RECT parentDamage = {0, 0, 0, 0};  // window coordinates, for the next commit of the parent
+  bool parentDirty = false;          // a patch moved, came or went
+  std::vector<std::unique_ptr<Surface>> patches;
+  // A patch's own.
+  Surface* parent = nullptr;
+  wl_subsurface* subsurface = nullptr;
+  bool mapped = false;
+  unsigned lastUse = 0;
 };
 
 enum class WindowKind { FullScreen, Dialog, TopLevel, Child };
@@ -100,7 +148,7 @@ struct WindowRecord {
 
 // What the compositor told us, kept until the layer's sink can hear it.
 struct Pending {
-  enum Kind { Input, Invalidate, Vanished, Close } kind = Input;
+  enum Kind { Input, Invalidate, Vanished, Close, DisplayChanged } kind = Input;
   NativeId window = 0;
   UINT message = 0;
   WPARAM wParam = 0;
@@ -144,10 +192,14 @@ class WaylandBackend final : public Backend {
 
   void shutdown() override;
 
+  int monitors(NativeMonitor* out, int capacity) override;
+  bool fill(NativeId window, const RECT& area, uint32_t value, int bytesPerPixel) override;
+
   // Listener entry points (wayland_backend.cpp, wayland_windows.cpp, wayland_input.cpp).
   void addGlobal(wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
   void removeGlobal(uint32_t name);
   Output* outputOf(wl_output* output);
+  void outputDescribed(Output& output);
   void configureLayer(Surface& surface, uint32_t serial, uint32_t width, uint32_t height);
   void configureXdg(Surface& surface, uint32_t serial);
   void noteToplevelSize(Surface& surface, int width, int height);
@@ -174,6 +226,7 @@ class WaylandBackend final : public Backend {
   void lost();  // the connection is gone: end quietly
   void deliver(EventSink& sink);
   void dispatchAvailable(bool wait, int timeout);
+  void sleepUnlessTerminated(int timeout);
   void checkTermination();
 
   // Windows and surfaces (wayland_windows.cpp).
@@ -189,6 +242,32 @@ class WaylandBackend final : public Backend {
   bool takeSaverLock();
   bool saverLockHeldElsewhere();
 
+  // The full-screen saver's surfaces (wayland_saver.cpp).
+  bool isSaverSurface(const Surface& surface) const { return surface.outputName != 0; }
+  WindowRecord* saverWindow();
+  Output* outputNamed(uint32_t name);
+  int saverScale();
+  RECT saverRectOf(const Output& output);
+  void layOutSaver(WindowRecord& window);
+  void rescale(Surface& surface, int scale);
+  void makeLayerSurface(WindowRecord& window, Output& output);
+  void configureSaverSurface(Surface& surface, int width, int height);
+  void showBackground(Surface& surface);
+  wl_buffer* blackPixel();
+  wl_buffer* smallBlack(Surface& surface);
+  void presentToPatch(Surface& surface, const RECT& part, const PixelSpan& span, int spanX,
+                      int spanY);
+  Surface* patchFor(Surface& surface, const RECT& part);
+  Surface* newPatch(Surface& surface);
+  void blackenPatches(Surface& surface, const RECT& area);
+  void movePatch(Surface& patch, int x, int y);
+  void hidePatch(Surface& patch);
+  void commitSaverSurface(Surface& surface);
+  void destroySaverParts(Surface& surface);
+  void outputGone(uint32_t name);
+  void noteMonitors();
+  void purgeGoneOutputs(WindowRecord& window);
+
   // Presentation (wayland_present.cpp).
   void presentTo(Surface& surface, const RECT& area, const PixelSpan& span, int spanX, int spanY,
                  const RECT* occluders, int occluderCount);
@@ -197,6 +276,7 @@ class WaylandBackend final : public Backend {
   bool waitForRelease(Surface& surface);
   void resizeBuffers(Surface& surface, int width, int height);
   void releaseBuffers(Surface& surface);
+  bool allocateShm(ShmBuffer& buffer, int width, int height);
   void commitDirty();
   void commit(Surface& surface);
 
@@ -216,6 +296,14 @@ class WaylandBackend final : public Backend {
   xdg_wm_base* wmBase_ = nullptr;
   zwlr_layer_shell_v1* layerShell_ = nullptr;
   zxdg_output_manager_v1* outputManager_ = nullptr;
+  wl_subcompositor* subcompositor_ = nullptr;
+  wp_viewporter* viewporter_ = nullptr;
+  wp_single_pixel_buffer_manager_v1* singlePixel_ = nullptr;
+  wl_buffer* blackPixel_ = nullptr;       // 1x1 black, stretched over each output by its viewport
+  unsigned patchClock_ = 0;               // counts presents, to find the least recently used patch
+  NativeMonitor reported_[kMaxMonitors];  // the monitors last told to the layer
+  int reportedCount_ = -1;                // -1: none told yet
+  bool committedSinceWait_ = false;       // a frame went to the compositor
   wl_seat* seat_ = nullptr;
   uint32_t seatName_ = 0;
   wl_keyboard* keyboard_ = nullptr;

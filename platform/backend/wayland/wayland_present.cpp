@@ -27,25 +27,6 @@ constexpr size_t kMaxBuffers = 3;
 constexpr int kReleaseWaitMs =
     1000;  // a compositor that keeps every buffer longer loses the present
 
-bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
-
-RECT Union(const RECT& a, const RECT& b) {
-  if (Empty(a)) return b;
-  if (Empty(b)) return a;
-  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-              std::max(a.bottom, b.bottom)};
-}
-
-bool Clip(RECT& a, const RECT& b) {
-  a = RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-  return !Empty(a);
-}
-
-RECT Offset(const RECT& r, int dx, int dy) {
-  return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
-
 void OnBufferRelease(void* data, wl_buffer*) { static_cast<ShmBuffer*>(data)->busy = false; }
 const wl_buffer_listener kBufferListener = {OnBufferRelease};
 
@@ -114,7 +95,10 @@ void WaylandBackend::present(NativeId id, int x, int y, const PixelSpan& span) {
     RECT shown{surface->originX, surface->originY, surface->originX + surface->width,
                surface->originY + surface->height};
     if (surface->closed || !Clip(part, shown)) continue;
-    presentTo(*surface, part, span, x + offsetX, y + offsetY, occluders, count);
+    if (isSaverSurface(*surface))
+      presentToPatch(*surface, part, span, x + offsetX, y + offsetY);
+    else
+      presentTo(*surface, part, span, x + offsetX, y + offsetY, occluders, count);
   }
 }
 
@@ -168,30 +152,36 @@ ShmBuffer* WaylandBackend::writableBuffer(Surface& surface, const RECT* covered)
   }
 }
 
-// A zero-filled (black) buffer of the surface's size in memfd memory.
-ShmBuffer* WaylandBackend::newBuffer(Surface& surface) {
-  auto buffer = std::make_unique<ShmBuffer>();
-  buffer->width = surface.width;
-  buffer->height = surface.height;
-  buffer->bytes = static_cast<size_t>(surface.width) * static_cast<size_t>(surface.height) * 4;
+// Makes buffer a zero-filled (black) wl_shm buffer of that size in memfd memory.
+bool WaylandBackend::allocateShm(ShmBuffer& buffer, int width, int height) {
+  buffer.width = width;
+  buffer.height = height;
+  buffer.bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
   int fd = memfd_create("brovelin-frame", MFD_CLOEXEC);
-  if (fd < 0) return nullptr;
-  if (ftruncate(fd, static_cast<off_t>(buffer->bytes)) != 0) {
+  if (fd < 0) return false;
+  if (ftruncate(fd, static_cast<off_t>(buffer.bytes)) != 0) {
     close(fd);
-    return nullptr;
+    return false;
   }
-  void* memory = mmap(nullptr, buffer->bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  void* memory = mmap(nullptr, buffer.bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (memory == MAP_FAILED) {
     close(fd);
-    return nullptr;
+    return false;
   }
-  buffer->pixels = static_cast<uint32_t*>(memory);
-  wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, static_cast<int32_t>(buffer->bytes));
-  buffer->buffer = wl_shm_pool_create_buffer(pool, 0, surface.width, surface.height,
-                                             surface.width * 4, WL_SHM_FORMAT_XRGB8888);
+  buffer.pixels = static_cast<uint32_t*>(memory);
+  wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, static_cast<int32_t>(buffer.bytes));
+  buffer.buffer =
+      wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
   wl_shm_pool_destroy(pool);
   close(fd);
-  wl_buffer_add_listener(buffer->buffer, &kBufferListener, buffer.get());
+  wl_buffer_add_listener(buffer.buffer, &kBufferListener, &buffer);
+  return true;
+}
+
+// A zero-filled (black) buffer of the surface's size.
+ShmBuffer* WaylandBackend::newBuffer(Surface& surface) {
+  auto buffer = std::make_unique<ShmBuffer>();
+  if (!allocateShm(*buffer, surface.width, surface.height)) return nullptr;
   // All of it is missing, unless it is the first and black is the newest content.
   if (surface.latest >= 0) buffer->missing = RECT{0, 0, surface.width, surface.height};
   surface.buffers.push_back(std::move(buffer));
@@ -235,9 +225,16 @@ void WaylandBackend::releaseBuffers(Surface& surface) {
 
 // Every configured surface with something new is committed.
 void WaylandBackend::commitDirty() {
-  for (auto& [id, window] : windows_)
-    for (auto& surface : window->surfaces)
-      if (surface->dirty && surface->configured && !surface->closed) commit(*surface);
+  for (auto& [id, window] : windows_) {
+    purgeGoneOutputs(*window);
+    for (auto& surface : window->surfaces) {
+      if (!surface->configured || surface->closed) continue;
+      if (isSaverSurface(*surface))
+        commitSaverSurface(*surface);
+      else if (surface->dirty)
+        commit(*surface);
+    }
+  }
 }
 
 // Shows the written buffer, damaged where it changed; the others now miss that.
@@ -248,8 +245,8 @@ void WaylandBackend::commit(Surface& surface) {
   if (Empty(damage) && surface.latest != surface.writing)
     damage = RECT{0, 0, surface.width, surface.height};
   wl_surface_attach(surface.surface, buffer->buffer, 0, 0);
-  wl_surface_damage(surface.surface, damage.left, damage.top, damage.right - damage.left,
-                    damage.bottom - damage.top);
+  wl_surface_damage_buffer(surface.surface, damage.left, damage.top, damage.right - damage.left,
+                           damage.bottom - damage.top);
   wl_surface_commit(surface.surface);
   buffer->busy = true;
   for (auto& other : surface.buffers)
@@ -258,6 +255,7 @@ void WaylandBackend::commit(Surface& surface) {
   surface.writing = -1;
   surface.damage = RECT{0, 0, 0, 0};
   surface.dirty = false;
+  committedSinceWait_ = true;
 }
 
 }  // namespace platform::wayland

@@ -122,8 +122,7 @@ NativeId WaylandBackend::createWindow(const NativeWindowSpec& request) {
   window->area = RECT{request.x, request.y, request.x + request.width, request.y + request.height};
   if (window->kind == WindowKind::FullScreen) {
     takeSaverLock();
-    RECT screen = screenRect();
-    window->area = RECT{0, 0, screen.right - screen.left, screen.bottom - screen.top};
+    layOutSaver(*window);
   } else if (window->kind == WindowKind::Child) {
     children_.add(window->id, window->parent, window->area, window->visible);
   } else {
@@ -160,26 +159,31 @@ std::unique_ptr<Surface> WaylandBackend::newSurface(WindowRecord& window) {
   return surface;
 }
 
-// One overlay surface per output, each covering its output and taking the
-// keyboard, placed in the window where the output sits on the screen.
+// One overlay surface per output, each covering its output and taking the keyboard.
 void WaylandBackend::makeLayerSurfaces(WindowRecord& window) {
-  RECT screen = screenRect();
-  for (auto& output : outputs_) {
-    std::unique_ptr<Surface> surface = newSurface(window);
-    surface->originX = output->x - screen.left;
-    surface->originY = output->y - screen.top;
-    surface->layer =
-        zwlr_layer_shell_v1_get_layer_surface(layerShell_, surface->surface, output->output,
-                                              ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "screensaver");
-    zwlr_layer_surface_v1_add_listener(surface->layer, &kLayerListener, surface.get());
-    zwlr_layer_surface_v1_set_anchor(
-        surface->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
-                            ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
-    zwlr_layer_surface_v1_set_exclusive_zone(surface->layer, -1);         // over panels too
-    zwlr_layer_surface_v1_set_keyboard_interactivity(surface->layer, 1);  // exclusive
-    wl_surface_commit(surface->surface);
-    window.surfaces.push_back(std::move(surface));
-  }
+  for (auto& output : outputs_) makeLayerSurface(window, *output);
+  layOutSaver(window);
+  noteMonitors();
+}
+
+void WaylandBackend::makeLayerSurface(WindowRecord& window, Output& output) {
+  std::unique_ptr<Surface> surface = newSurface(window);
+  if (subcompositor_) surface->outputName = output.name;  // else the whole-buffer path
+  surface->scale = output.scale;
+  RECT place = saverRectOf(output);
+  surface->originX = place.left;
+  surface->originY = place.top;
+  surface->layer =
+      zwlr_layer_shell_v1_get_layer_surface(layerShell_, surface->surface, output.output,
+                                            ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "screensaver");
+  zwlr_layer_surface_v1_add_listener(surface->layer, &kLayerListener, surface.get());
+  zwlr_layer_surface_v1_set_anchor(
+      surface->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                          ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+  zwlr_layer_surface_v1_set_exclusive_zone(surface->layer, -1);         // over panels too
+  zwlr_layer_surface_v1_set_keyboard_interactivity(surface->layer, 1);  // exclusive
+  wl_surface_commit(surface->surface);
+  window.surfaces.push_back(std::move(surface));
 }
 
 // An xdg toplevel: full screen for the saver, else of the window's own size.
@@ -212,7 +216,10 @@ void WaylandBackend::makeToplevel(WindowRecord& window) {
 void WaylandBackend::configureLayer(Surface& surface, uint32_t serial, uint32_t width,
                                     uint32_t height) {
   zwlr_layer_surface_v1_ack_configure(surface.layer, serial);
-  resizeBuffers(surface, static_cast<int>(width), static_cast<int>(height));
+  if (isSaverSurface(surface))
+    configureSaverSurface(surface, static_cast<int>(width), static_cast<int>(height));
+  else
+    resizeBuffers(surface, static_cast<int>(width), static_cast<int>(height));
   surface.configured = true;
 }
 
@@ -249,6 +256,7 @@ void WaylandBackend::surfaceClosed(Surface& surface) {
 }
 
 void WaylandBackend::destroySurface(Surface& surface) {
+  destroySaverParts(surface);
   releaseBuffers(surface);
   if (surface.layer) zwlr_layer_surface_v1_destroy(surface.layer);
   if (surface.toplevel) xdg_toplevel_destroy(surface.toplevel);
