@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "scene/settings.h"
+#include "tests/common/processes.h"
 #include "tests/common/test_files.h"
 #include "tests/scene/settings_folder.h"
 
@@ -31,7 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 using restest::Bytes;
 
-constexpr uid_t kNobody = 65534;  // Debian's unprivileged user and group
+using restest::kNobody;
+using restest::kOutOfReach;
 
 struct stat StatOf(const std::string& path) {
   struct stat info {};
@@ -45,22 +47,10 @@ std::set<std::string> NamesIn(const std::string& folder) {
   return names;
 }
 
-// Runs body in a child process and returns its exit status (-1 when it did
-// not exit normally); the child never returns into the test.
-int InChild(const std::function<int()>& body) {
-  const pid_t child = fork();
-  if (child == 0) _exit(body());
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using restest::InChild;
 
-constexpr int kOutOfReach = 77;
-
-// Runs body in a child that has no right to override file modes: as itself,
-// or as nobody when the tests run as root (who may write any file).  The
-// given paths are handed to nobody first, so that the folder stays its own.
-// kOutOfReach when nobody cannot even reach the folder (a private TMPDIR).
+// Runs body as nobody (AsNobody), the given paths handed to nobody first,
+// so that the folder stays its own.
 int Unprivileged(const std::string& folder, const std::vector<std::string>& ownPaths,
                  const std::function<void()>& body) {
   if (geteuid() == 0) {
@@ -68,11 +58,7 @@ int Unprivileged(const std::string& folder, const std::vector<std::string>& ownP
       EXPECT_EQ(lchown(path.c_str(), kNobody, kNobody), 0) << path;
     }
   }
-  return InChild([&] {
-    if (geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
-      return 1;
-    if (access(folder.c_str(), X_OK) != 0) return kOutOfReach;
+  return restest::AsNobody(folder, [&] {
     body();
     return 0;
   });
