@@ -355,6 +355,8 @@ typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 #define GWL_ID (-12)
 #define GWLP_USERDATA (-21)
 #define DWLP_MSGRESULT 0
+#define DWLP_DLGPROC (DWLP_MSGRESULT + static_cast<int>(sizeof(LRESULT)))
+#define DWLP_USER (DWLP_DLGPROC + static_cast<int>(sizeof(DLGPROC)))
 
 #define SW_HIDE 0
 #define SW_SHOW 5

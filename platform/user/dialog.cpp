@@ -2,12 +2,12 @@
  * dialog.cpp: the dialog manager.  DialogBoxParamA reads a dialog template
  * from the resource table, creates the dialog window and its controls as real
  * windows, measures dialog units from the template's font, sends WM_SETFONT
- * and WM_INITDIALOG, and runs the modal loop until EndDialog.
+ * and WM_INITDIALOG, and runs the modal loop until EndDialog.  Each dialog's
+ * state sits behind a pointer in its window's extra storage.
  */
 #include "platform/user/dialog.h"
 
 #include <string>
-#include <unordered_map>
 
 #include "platform/internal.h"
 #include "platform/user/dialog_template.h"
@@ -17,11 +17,12 @@ namespace platform {
 namespace {
 
 constexpr const char* kDialogClass = "#32770";
+// The dialog manager's own slot lies after those the documentation gives
+// the dialog procedure (DWLP_MSGRESULT, DWLP_DLGPROC, DWLP_USER).
+constexpr int kDialogStateSlot = DWLP_USER + static_cast<int>(sizeof(LONG_PTR));
+constexpr int kDialogExtraBytes = kDialogStateSlot + static_cast<int>(sizeof(void*));
 
-std::unordered_map<HWND, DialogState*>& Dialogs() {
-  static std::unordered_map<HWND, DialogState*> dialogs;
-  return dialogs;
-}
+LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The dialog being created: its procedure must see the messages that arrive
 // before CreateWindowExA has returned the handle.
@@ -112,7 +113,7 @@ LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
   if (!dialog && creatingDialog) {
     dialog = creatingDialog;
     dialog->window = window;
-    Dialogs()[window] = dialog;
+    SetStateOf(window, kDialogStateSlot, dialog);
   }
   if (!dialog) return DefWindowProcA(window, message, wParam, lParam);
   INT_PTR handled = dialog->proc(window, message, wParam, lParam);
@@ -125,6 +126,7 @@ void RegisterDialogClass() {
   WNDCLASSA wc = {};
   wc.lpfnWndProc = DialogWindowProc;
   wc.lpszClassName = kDialogClass;
+  wc.cbWndExtra = kDialogExtraBytes;
   RegisterClassA(&wc);  // fails harmlessly when it is already there
 }
 
@@ -200,12 +202,9 @@ bool CreateDialogWindow(DialogState& dialog, HINSTANCE instance, const DialogTem
                                 origin.x + rect.left, origin.y + rect.top, rect.right - rect.left,
                                 rect.bottom - rect.top, owner, nullptr, instance, nullptr);
   creatingDialog = nullptr;
-  if (!window) {
-    if (dialog.window) Dialogs().erase(dialog.window);
-    return false;
-  }
+  if (!window) return false;
   dialog.window = window;
-  Dialogs()[window] = &dialog;
+  SetStateOf(window, kDialogStateSlot, &dialog);
   CreateSurface(window, &dialog.surface);  // once; every paint reuses it
   return true;
 }
@@ -268,14 +267,12 @@ INT_PTR RunModalLoop(DialogState& dialog) {
 void CloseDialog(DialogState& dialog, HWND owner, bool ownerWasEnabled) {
   if (owner && IsOwnWindow(owner) && ownerWasEnabled) EnableWindow(owner, TRUE);
   DestroyWindow(dialog.window);
-  Dialogs().erase(dialog.window);
 }
 
 }  // namespace
 
 DialogState* FindDialog(HWND dialog) {
-  auto found = Dialogs().find(dialog);
-  return found == Dialogs().end() ? nullptr : found->second;
+  return StateOf<DialogState>(dialog, DialogWindowProc, kDialogStateSlot);
 }
 
 bool DialogHasEnded(HWND window) {
@@ -350,9 +347,9 @@ HWND GetDlgItem(HWND window, int id) {
 
 // The id the control was created with, or 0 for a window that is no control of a dialog.
 int GetDlgCtrlID(HWND window) {
-  for (const auto& [handle, dialog] : Dialogs())
-    if (const DialogControl* control = FindControl(*dialog, window)) return control->id;
-  return 0;
+  const DialogState* dialog = FindDialog(GetParent(window));
+  const DialogControl* control = dialog ? FindControl(*dialog, window) : nullptr;
+  return control ? control->id : 0;
 }
 
 // SendMessageA to the dialog's control with this id; 0 when there is none.

@@ -32,6 +32,7 @@ struct DialogState {
   INT_PTR result = 0;
 };
 
+// The state of a dialog window; null for any other window.
 DialogState* FindDialog(HWND dialog);
 // True once EndDialog was called: its controls stop drawing, since the
 // procedure may already have released what it draws with.

@@ -4,15 +4,15 @@
  * background its parent hands out with WM_CTLCOLORSTATIC; the dialog manager
  * sizes it to the bitmap.  Other statics show their text.
  */
-#include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "platform/gdi/text.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
 
 namespace platform {
+
+LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
@@ -28,14 +28,8 @@ struct StaticState {
   int imageWidth = 0, imageHeight = 0;
 };
 
-std::unordered_map<HWND, std::unique_ptr<StaticState>>& Statics() {
-  static std::unordered_map<HWND, std::unique_ptr<StaticState>> statics;
-  return statics;
-}
-
 StaticState* Find(HWND window) {
-  auto found = Statics().find(window);
-  return found == Statics().end() ? nullptr : found->second.get();
+  return StateOf<StaticState>(window, StaticWindowProc, kControlStateSlot);
 }
 
 void ReleaseImage(StaticState& s) {
@@ -116,20 +110,21 @@ LRESULT Handle(StaticState& s, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) {
     auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-    auto s = std::make_unique<StaticState>();
+    auto* s = new StaticState;
     s->window = window;
     s->style = static_cast<DWORD>(create->style);
     s->text = create->lpszName ? create->lpszName : "";
     s->font = DefaultDialogFont();
     CreateSurface(window, &s->surface);
-    Statics()[window] = std::move(s);
+    SetStateOf(window, kControlStateSlot, s);
     return 0;
   }
   StaticState* s = Find(window);
   if (message == WM_DESTROY && s) {
     ReleaseImage(*s);
     DestroySurface(&s->surface);
-    Statics().erase(window);
+    SetStateOf(window, kControlStateSlot, nullptr);
+    delete s;
     return DefWindowProcA(window, message, wParam, lParam);
   }
   if (!s) return DefWindowProcA(window, message, wParam, lParam);
