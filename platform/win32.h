@@ -404,6 +404,7 @@ typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 #define DLGC_BUTTON 0x2000
 
 #define MB_OK 0x00000000L
+#define MB_ICONERROR 0x00000010L
 #define SPI_SETSCREENSAVERRUNNING 97
 
 #define DT_TOP 0x0000
@@ -650,6 +651,9 @@ BOOL IsRectEmpty(LPCRECT rect);
 
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,
                         LPARAM initParam);  // EndDialog's result, or -1
+// A modal box of text, an optional icon and an OK button, centred over the
+// owner; IDOK when it closes, 0 when it cannot be made.  Only MB_OK.
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND control);

@@ -286,17 +286,10 @@ const DialogControl* FindControl(const DialogState& dialog, HWND control) {
   return nullptr;
 }
 
-}  // namespace platform
-
-using namespace platform;
-
-// The template's dialog, modal until EndDialog; -1 when it cannot be made.
-INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,
-                        LPARAM initParam) {
-  size_t size = 0;
-  const void* data = FindTemplate(instance, templateName, &size);
-  DialogTemplate tmpl;
-  if (!data || !proc || !ParseDialogTemplate(data, size, &tmpl)) return -1;
+// The dialog of a parsed template, modal until EndDialog; -1 when it cannot be made.
+INT_PTR RunDialog(HINSTANCE instance, const DialogTemplate& tmpl, HWND owner, DLGPROC proc,
+                  LPARAM initParam) {
+  if (!proc) return -1;
   RegisterDialogClass();
   RegisterControlClasses();
   // An owner that has gone is no owner.  Checked before the dialog exists, so
@@ -323,6 +316,20 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
   INT_PTR result = RunModalLoop(dialog);
   CloseDialog(dialog, owner, ownerWasEnabled);
   return result;
+}
+
+}  // namespace platform
+
+using namespace platform;
+
+// The template's dialog, modal until EndDialog; -1 when it cannot be made.
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,
+                        LPARAM initParam) {
+  size_t size = 0;
+  const void* data = FindTemplate(instance, templateName, &size);
+  DialogTemplate tmpl;
+  if (!data || !proc || !ParseDialogTemplate(data, size, &tmpl)) return -1;
+  return RunDialog(instance, tmpl, owner, proc, initParam);
 }
 
 // Marks the dialog to end; the modal loop returns result after this message.

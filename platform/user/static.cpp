@@ -2,7 +2,7 @@
  * static.cpp: the "Static" window class.  A bitmap static (SS_BITMAP) shows
  * the bitmap it is given with STM_SETIMAGE at its top-left corner over the
  * background its parent hands out with WM_CTLCOLORSTATIC; the dialog manager
- * sizes it to the bitmap.  Other statics show their text.
+ * sizes it to the bitmap.  Other statics show their text, line by line.
  */
 #include <string>
 
@@ -42,6 +42,18 @@ void ReleaseImage(StaticState& s) {
   s.imageDc = nullptr;
 }
 
+// A text static shows each line of its text ('\n' ends one) below the last.
+void DrawLines(HDC dc, const std::string& text, RECT box, int lineHeight) {
+  for (size_t start = 0; start <= text.size() && box.top < box.bottom;) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    DrawTextA(dc, text.c_str() + start, static_cast<int>(end - start), &box,
+              DT_SINGLELINE | DT_LEFT);
+    box.top += lineHeight;
+    start = end + 1;
+  }
+}
+
 void Draw(StaticState& s) {
   if (!s.surface.dc || DialogHasEnded(GetParent(s.window))) return;
   HDC dc = s.surface.dc;
@@ -51,7 +63,7 @@ void Draw(StaticState& s) {
   if ((s.style & SS_TYPEMASK) == SS_BITMAP) {
     if (s.imageDc) BitBlt(dc, 0, 0, s.imageWidth, s.imageHeight, s.imageDc, 0, 0, SRCCOPY);
   } else {
-    DrawTextA(dc, s.text.c_str(), -1, &all, DT_SINGLELINE | DT_LEFT);
+    DrawLines(dc, s.text, all, FontHeight(s.font));
   }
   PresentSurface(s.window, s.surface);
 }
