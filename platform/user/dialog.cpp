@@ -4,9 +4,15 @@
  * windows, measures dialog units from the template's font, sends WM_SETFONT
  * and WM_INITDIALOG, and runs the modal loop until EndDialog.  Each dialog's
  * state sits behind a pointer in its window's extra storage.
+ *
+ * A template or a font that would make the dialog larger than the monitor it
+ * opens on (a crafted font of the template's face name, say) is laid out with
+ * the built-in metrics of the default font instead, so the dialog can never
+ * ask for more pixels than a screen holds.
  */
 #include "platform/user/dialog.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/internal.h"
@@ -21,6 +27,8 @@ constexpr const char* kDialogClass = "#32770";
 // the dialog procedure (DWLP_MSGRESULT, DWLP_DLGPROC, DWLP_USER).
 constexpr int kDialogStateSlot = DWLP_USER + static_cast<int>(sizeof(LONG_PTR));
 constexpr int kDialogExtraBytes = kDialogStateSlot + static_cast<int>(sizeof(void*));
+// The base units of 8-point DejaVu Sans at 96 dpi, the default font on Debian.
+constexpr SIZE kBuiltInBaseUnits = {7, 13};
 
 LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -170,9 +178,18 @@ HBITMAP SizeToBitmap(HINSTANCE instance, const DialogItemTemplate& item, RECT* r
   return bitmap;
 }
 
+// A control shows only within the dialog, so it is made no larger than the
+// part of it that lies there (an empty one when none does).
+void ClipToClient(HWND dialog, RECT* rect) {
+  RECT client = {0, 0, 0, 0};
+  GetClientRect(dialog, &client);
+  IntersectRect(rect, rect, &client);
+}
+
 bool CreateItem(DialogState& dialog, HINSTANCE instance, const DialogItemTemplate& item) {
   RECT rect = DialogUnitsToPixels(dialog, item.x, item.y, item.cx, item.cy);
   HBITMAP bitmap = SizeToBitmap(instance, item, &rect);
+  ClipToClient(dialog.window, &rect);
   std::string className;
   std::string title = item.titleIsOrdinal ? std::string() : Utf16ToUtf8(item.title);
   HWND control = CreateWindowExA(
@@ -195,6 +212,9 @@ bool CreateItem(DialogState& dialog, HINSTANCE instance, const DialogItemTemplat
 bool CreateDialogWindow(DialogState& dialog, HINSTANCE instance, const DialogTemplate& tmpl,
                         HWND owner) {
   RECT rect = DialogUnitsToPixels(dialog, tmpl.x, tmpl.y, tmpl.cx, tmpl.cy);
+  // A template too large even in the built-in units still gets no more than a screen.
+  rect.right = rect.left + std::min<LONG>(rect.right - rect.left, dialog.screen.cx);
+  rect.bottom = rect.top + std::min<LONG>(rect.bottom - rect.top, dialog.screen.cy);
   POINT origin = OwnerOrigin(owner);
   std::string title = Utf16ToUtf8(tmpl.title);
   creatingDialog = &dialog;
@@ -207,6 +227,27 @@ bool CreateDialogWindow(DialogState& dialog, HINSTANCE instance, const DialogTem
   SetStateOf(window, kDialogStateSlot, &dialog);
   CreateSurface(window, &dialog.surface);  // once; every paint reuses it
   return true;
+}
+
+// The monitor that holds point, or the first one when none does.
+RECT MonitorAt(POINT point) {
+  NativeMonitor monitors[kMaxMonitors];
+  const int count = CurrentBackend().monitors(monitors, kMaxMonitors);
+  for (int i = 0; i < count; ++i)
+    if (PtInRect(&monitors[i].rect, point)) return monitors[i].rect;
+  return count > 0 ? monitors[0].rect : CurrentBackend().screenRect();
+}
+
+// The measured base units, or the built-in ones when with the measured ones
+// the dialog would not fit on the monitor it opens on; and that monitor's size.
+void ChooseBaseUnits(DialogState& dialog, const DialogTemplate& tmpl, HWND owner) {
+  dialog.baseUnits = DialogBaseUnits(dialog.font);
+  const RECT box = DialogUnitsToPixels(dialog, tmpl.x, tmpl.y, tmpl.cx, tmpl.cy);
+  const POINT origin = OwnerOrigin(owner);
+  const RECT monitor = MonitorAt(POINT{origin.x + box.left, origin.y + box.top});
+  dialog.screen = SIZE{monitor.right - monitor.left, monitor.bottom - monitor.top};
+  if (box.right - box.left > dialog.screen.cx || box.bottom - box.top > dialog.screen.cy)
+    dialog.baseUnits = kBuiltInBaseUnits;
 }
 
 HWND FirstTabStop(DialogState& dialog) { return GetNextDlgTabItem(dialog.window, nullptr, FALSE); }
@@ -300,7 +341,7 @@ INT_PTR RunDialog(HINSTANCE instance, const DialogTemplate& tmpl, HWND owner, DL
   dialog.proc = proc;
   dialog.initParam = initParam;
   dialog.font = TemplateFont(tmpl);
-  dialog.baseUnits = DialogBaseUnits(dialog.font);
+  ChooseBaseUnits(dialog, tmpl, owner);
   if (!CreateDialogWindow(dialog, instance, tmpl, owner)) return -1;
   bool ownerWasEnabled = owner && IsOwnWindow(owner) && IsWindowEnabled(owner);
   for (const DialogItemTemplate& item : tmpl.items) {

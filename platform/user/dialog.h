@@ -27,6 +27,7 @@ struct DialogState {
   LPARAM initParam = 0;
   Font* font = nullptr;
   SIZE baseUnits = {4, 8};
+  SIZE screen = {0, 0};                 // the monitor it opens on, which bounds its size
   std::vector<DialogControl> controls;  // template order: the tab order
   ControlSurface surface;
   bool ended = false;
