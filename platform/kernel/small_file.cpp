@@ -160,14 +160,15 @@ int OpenOldForWriting(const std::string& target, struct stat* info, bool* refuse
     return -1;
   }
   *refused = true;
+  // What is no regular file (a FIFO, a device) takes no settings.
   if (!S_ISREG(info->st_mode)) {
-    errno = S_ISDIR(info->st_mode) ? EISDIR : EINVAL;
+    errno = S_ISDIR(info->st_mode) ? EISDIR : EOPNOTSUPP;
     return -1;
   }
   int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   if (fd >= 0 && (fstat(fd, info) != 0 || !S_ISREG(info->st_mode))) {
     close(fd);
-    errno = EINVAL;
+    errno = EOPNOTSUPP;
     fd = -1;
   }
   *refused = fd < 0;

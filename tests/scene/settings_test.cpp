@@ -258,6 +258,7 @@ TEST_F(SettingsFolder, SaveSaysWhyItFailed) {
       {"a good save", [] {}, 0},
       {"a folder where the file should be", [&] { std::filesystem::create_directory(file); },
        EISDIR},
+      {"a FIFO where the file should be", [&] { mkfifo(file.c_str(), 0600); }, EOPNOTSUPP},
       {"a folder that takes no file", [] { UseFolder("/proc/self"); }, ENOENT},
       {"no settings folder at all", [&] { UseFolder(scratch + std::string(300, 'x')); }, ENOENT},
   };
