@@ -2,9 +2,16 @@
  * config_dialog.cpp: the procedure of the configuration dialog (template
  * 2003).  It presets the hand-shape radio buttons and the two check boxes from
  * the settings byte, writes a fresh byte when OK is pressed, paints the whole
- * dialog white on black and draws the owner-drawn OK button itself.
+ * dialog white on black and draws the owner-drawn OK button itself.  A save
+ * that fails is said on stderr and in a message box over the dialog, which
+ * then ends with kSaveFailedResult instead of 1: the user's choice is lost,
+ * and both the user and whoever started the dialog should know.
  */
 #include "config/config_dialog.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "scene/settings.h"
 
@@ -53,9 +60,22 @@ BYTE SettingsFromControls(HWND dialog) {
   return settings;
 }
 
+// One line on stderr naming the file and the reason, and a box over the
+// dialog that says the same in the dialog's language.
+void ReportFailedSave(HWND dialog, int error) {
+  const std::string path = SettingsFilePath();
+  const std::string file = path.empty() ? "the settings file (no usable folder)" : path;
+  std::fprintf(stderr, "brovelin: cannot save the settings to %s: %s\n", file.c_str(),
+               std::strerror(error));
+  std::string text = "Nastavení se nepodařilo uložit.";
+  if (!path.empty()) text += "\n" + path;
+  MessageBoxA(dialog, text.c_str(), "Šetřič obrazovky Brovelin", MB_OK | MB_ICONERROR);
+}
+
 void Confirm(HWND dialog) {
-  SaveClockSettings(SettingsFromControls(dialog));
-  EndDialog(dialog, 1);
+  const int error = SaveClockSettings(SettingsFromControls(dialog));
+  if (error != 0) ReportFailedSave(dialog, error);
+  EndDialog(dialog, error != 0 ? kSaveFailedResult : 1);
   DeleteObject(dialogBrush);
   dialogBrush = nullptr;  // later colour messages of this dialog get the platform's default
   brushReleasedBy = dialog;

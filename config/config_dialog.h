@@ -7,3 +7,6 @@
 
 constexpr int IDD_CONFIG = 2003;
 INT_PTR ConfigDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// What the dialog ends with when OK could not save the settings; 1 otherwise.
+constexpr int kSaveFailedResult = 2;

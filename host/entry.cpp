@@ -3,6 +3,7 @@
  * and running the one mode the switch names.
  */
 #include <cstdio>
+#include <string>
 
 #include "config/config_dialog.h"
 #include "host/saver_host.h"
@@ -14,6 +15,8 @@ bool DetectWin9xFamily() {
   info.dwOSVersionInfoSize = 148;
   return GetVersionExA(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
 }
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 HWND WindowNamed(DWORD number) {
   HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(number));
@@ -33,36 +36,58 @@ void TakeOptions(const SwitchChoice& choice) {
     SetEnvironmentVariableA("XSCREENSAVER_WINDOW", parsed.hackWindow.c_str());
 }
 
-int RefusePreview(const SwitchChoice& choice) {
-  if (choice.windowNumber == 0) {
-    std::fprintf(stderr, "brovelin: /p takes the decimal id of the window to draw into\n");
-  } else {
-    std::fprintf(stderr, "brovelin: /p: no window %lu\n",
-                 static_cast<unsigned long>(choice.windowNumber));
-  }
+// One line on stderr, naming the switch refused; the refused exit code.
+int Refuse(const std::string& line) {
+  std::fprintf(stderr, "brovelin: %s\n", line.c_str());
   return kRefusedExitCode;
 }
 
-int RunChoice(const SwitchChoice& choice) {
-  if (!choice.recognised) {
-    std::fprintf(stderr, "%s\n", kUsageLine);
+int RefuseUnrecognised(LPCSTR text) {
+  if (AsksForHelp(text)) {
+    std::fputs(UsageText().c_str(), stderr);
     return kRefusedExitCode;
   }
+  const std::string typed = SwitchAsTyped(text);
+  if (!typed.empty() && LowerAscii(typed.back()) == 'a')
+    return Refuse(typed + ": there is no screen-saver password to change on this system");
+  return Refuse("unknown switch \"" + FirstWord(text) + "\"; brovelin --help lists them");
+}
+
+int RefusePreview(LPCSTR text, const SwitchChoice& choice) {
+  const std::string typed = SwitchAsTyped(text);
+  if (choice.windowNumber == 0)
+    return Refuse(typed + " takes the decimal id of the window to draw into");
+  return Refuse(typed + ": no window " + std::to_string(choice.windowNumber));
+}
+
+// A window that exists and still takes no saver window inside it (an
+// InputOnly window, say) is named too.
+int RunPreview(LPCSTR text, const SwitchChoice& choice, HWND parent) {
+  TakeOptions(choice);
+  const int result = RunSaverWindow(parent);
+  if (result == kNoWindowExitCode && !hostState.saverWindow)
+    return Refuse(SwitchAsTyped(text) + ": cannot draw into window " +
+                  std::to_string(choice.windowNumber));
+  return result;
+}
+
+int RunChoice(LPCSTR text, const SwitchChoice& choice) {
+  if (!choice.recognised) return RefuseUnrecognised(text);
   const HWND owner = ResolveOwner(choice);
   switch (choice.mode) {
     case SaverMode::Configure: return ShowConfigDialog(owner);
     case SaverMode::Run: TakeOptions(choice); return RunSaverWindow(nullptr);
     case SaverMode::Preview:
-      if (!owner) return RefusePreview(choice);
-      TakeOptions(choice);
-      return RunSaverWindow(owner);
+      if (!owner) return RefusePreview(text, choice);
+      return RunPreview(text, choice, owner);
     case SaverMode::ChangePassword: ChangeSaverPassword(owner); return 0;
   }
   return kRefusedExitCode;
 }
 
 int RunArgumentText(void* argumentText) {
-  return RunChoice(DecodeSwitch(static_cast<LPCSTR>(argumentText), hostState.isWin9xFamily));
+  const auto text = static_cast<LPCSTR>(argumentText);
+  return RunChoice(text, DecodeSwitch(text, hostState.isWin9xFamily));
 }
 
 // The system must not stay in its screen-saver-running state after a crash.

@@ -1,21 +1,12 @@
 /*
  * options.cpp: the options that may follow the switch, in the form
- * xscreensaver's hacks take them, so that its settings page can set them:
- *
- *   -hands hexagonal|quadrilateral   -balls | -no-balls
- *   -low-priority | -normal-priority -fps   -scale 1..4
- *   -window-id ID   (the X window to draw into, as XSCREENSAVER_WINDOW names it)
- *
- * One or two leading hyphens are accepted.  An option overrides the settings
+ * xscreensaver's hacks take them ("-scale 2", "--no-balls"), so that its
+ * settings page can set them, and the usage text that lists them.  One or two leading hyphens are accepted.  An option overrides the settings
  * byte for this run only; a later option wins over an earlier one.  What is
- * unknown or lacks a good value is named in one line and left out.
+ * unknown or lacks a good value is named in one line and left out.  One
+ * table, kOptions, holds the options; the parser and the usage both read it.
  */
 #include "host/saver_host.h"
-
-const char* const kUsageLine =
-    "usage: brovelin [/s | /p WINDOW | /c[:WINDOW]] [-hands hexagonal|quadrilateral] "
-    "[-balls | -no-balls] [-low-priority | -normal-priority] [-fps] [-scale 1|2|3|4] [-window-id "
-    "ID]";
 
 namespace {
 
@@ -90,28 +81,62 @@ bool SetWindowId(const std::string& value, ParsedOptions& parsed) {
   return true;
 }
 
-struct ValuedOption {
-  const char* name;
-  const char* takes;  // for the complaint
-  bool (*set)(const std::string& value, ParsedOptions& parsed);
+bool SetFlag(ParsedOptions& parsed, ClockSettings mask, ClockSettings bits) {
+  ForceSettingsBits(parsed.options, mask, bits);
+  return true;
+}
+bool SetBalls(const std::string&, ParsedOptions& p) { return SetFlag(p, SETTINGS_NO_BALLS, 0); }
+bool SetNoBalls(const std::string&, ParsedOptions& p) {
+  return SetFlag(p, SETTINGS_NO_BALLS, SETTINGS_NO_BALLS);
+}
+bool SetLowPriority(const std::string&, ParsedOptions& p) {
+  return SetFlag(p, SETTINGS_LOW_PRIORITY, SETTINGS_LOW_PRIORITY);
+}
+bool SetNormalPriority(const std::string&, ParsedOptions& p) {
+  return SetFlag(p, SETTINGS_LOW_PRIORITY, 0);
+}
+bool SetFrameRate(const std::string&, ParsedOptions& p) {
+  p.options.showFrameRate = true;
+  return true;
+}
+
+// Every option, once: the parser and the usage text both read this table.
+struct OptionRow {
+  const char* name;      // without its hyphens
+  const char* argument;  // its value as the usage shows it; null for a flag
+  const char* takes;     // the values it takes, for a complaint
+  bool (*set)(const std::string& value, ParsedOptions& parsed);  // false: a bad value
+  const char* usage;                                             // its line in the usage
 };
 
-constexpr ValuedOption kValuedOptions[] = {
-    {"hands", "hexagonal or quadrilateral", SetHands},
-    {"scale", "1, 2, 3 or 4", SetScale},
-    {"window-id", "a window id (0x and hexadecimal, or decimal)", SetWindowId},
+constexpr OptionRow kOptions[] = {
+    {"hands", "hexagonal|quadrilateral", "hexagonal or quadrilateral", SetHands,
+     "the shape of the clock hands"},
+    {"balls", nullptr, nullptr, SetBalls, "show the orbiting balls"},
+    {"no-balls", nullptr, nullptr, SetNoBalls, "no orbiting balls: a smaller clock"},
+    {"low-priority", nullptr, nullptr, SetLowPriority, "run at the lowest thread priority"},
+    {"normal-priority", nullptr, nullptr, SetNormalPriority, "run at the normal priority"},
+    {"fps", nullptr, nullptr, SetFrameRate, "show the frames drawn per second"},
+    {"scale", "1|2|3|4", "1, 2, 3 or 4", SetScale,
+     "show the clock that many times larger on a full screen"},
+    {"window-id", "ID", "a window id (0x and hexadecimal, or decimal)", SetWindowId,
+     "draw into this X window (as XSCREENSAVER_WINDOW names one)"},
 };
 
-const ValuedOption* ValuedOptionNamed(const std::string& name) {
-  for (const ValuedOption& option : kValuedOptions)
+const OptionRow* OptionNamed(const std::string& name) {
+  for (const OptionRow& option : kOptions)
     if (name == option.name) return &option;
   return nullptr;
 }
 
-// Takes the option's value from the words; the complaint when it has none
-// or a bad one.
-std::string TakeValue(const ValuedOption& option, const std::string& word, Words& words,
-                      ParsedOptions& parsed) {
+// Applies one option, taking its value from the words when it has one; the
+// complaint when it has none or a bad one.
+std::string TakeOption(const OptionRow& option, const std::string& word, Words& words,
+                       ParsedOptions& parsed) {
+  if (!option.argument) {
+    option.set("", parsed);
+    return "";
+  }
   std::string value;
   const bool given = words.nextValue(value);
   if (given && option.set(value, parsed)) return "";
@@ -119,21 +144,20 @@ std::string TakeValue(const ValuedOption& option, const std::string& word, Words
   return given ? complaint + ", not \"" + value + "\"" : complaint;
 }
 
-// Applies one option; false when the word names none.
-bool TakeFlag(const std::string& name, SceneOptions& options) {
-  if (name == "balls")
-    ForceSettingsBits(options, SETTINGS_NO_BALLS, 0);
-  else if (name == "no-balls")
-    ForceSettingsBits(options, SETTINGS_NO_BALLS, SETTINGS_NO_BALLS);
-  else if (name == "low-priority")
-    ForceSettingsBits(options, SETTINGS_LOW_PRIORITY, SETTINGS_LOW_PRIORITY);
-  else if (name == "normal-priority")
-    ForceSettingsBits(options, SETTINGS_LOW_PRIORITY, 0);
-  else if (name == "fps")
-    options.showFrameRate = true;
-  else
-    return false;
-  return true;
+// The switches, as the usage lists them before the options.
+constexpr const char* kSwitchUsage[][2] = {
+    {"/s", "run full screen (the switch for xscreensaver's programs: line)"},
+    {"/p WINDOW", "preview inside the X window of this decimal id (/l is the same)"},
+    {"/c[:WINDOW]", "the settings dialog, owned by WINDOW or by the window in front"},
+    {"(none)", "the settings dialog"},
+    {"/a WINDOW", "change the password (Windows 9x only: refused here)"},
+};
+constexpr size_t kUsageColumn = 34;
+
+std::string UsageLine(const std::string& left, const char* right) {
+  std::string line = "  " + left;
+  line.append(line.size() < kUsageColumn ? kUsageColumn - line.size() : 1, ' ');
+  return line + right + "\n";
 }
 
 }  // namespace
@@ -146,14 +170,27 @@ ParsedOptions ParseSaverOptions(LPCSTR afterSwitch) {
   Words words(afterSwitch);
   std::string word;
   while (words.next(word)) {
-    const std::string name = OptionName(word);
     std::string complaint;
-    if (const ValuedOption* option = ValuedOptionNamed(name)) {
-      complaint = TakeValue(*option, word, words, parsed);
-    } else if (!TakeFlag(name, parsed.options)) {
+    if (const OptionRow* option = OptionNamed(OptionName(word))) {
+      complaint = TakeOption(*option, word, words, parsed);
+    } else {
       complaint = "unknown option \"" + word + "\"";
     }
     if (!complaint.empty()) parsed.complaints.push_back("brovelin: " + complaint);
   }
   return parsed;
+}
+
+std::string UsageText() {
+  std::string text =
+      "usage: brovelin [/s | /p WINDOW | /c[:WINDOW]] [options]\n"
+      "switches (a leading / or -, in either case):\n";
+  for (const auto& row : kSwitchUsage) text += UsageLine(row[0], row[1]);
+  text += "options, after /s or /p, for that run only (one or two hyphens):\n";
+  for (const OptionRow& option : kOptions) {
+    std::string left = std::string("-") + option.name;
+    if (option.argument) left += std::string(" ") + option.argument;
+    text += UsageLine(left, option.usage);
+  }
+  return text;
 }

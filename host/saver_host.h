@@ -61,8 +61,14 @@ struct ParsedOptions {
   std::vector<std::string> complaints;
 };
 ParsedOptions ParseSaverOptions(LPCSTR afterSwitch);
-// One line naming every switch and option, for a refused switch.
-extern const char* const kUsageLine;
+// Every switch and every option, a line each, for --help.
+std::string UsageText();
+// The argument text's first word, and its switch as typed: the run of
+// slashes, hyphens and spaces with the deciding letter ("/l", "-P", "//s").
+std::string FirstWord(LPCSTR text);
+std::string SwitchAsTyped(LPCSTR text);
+// The first word asks for the usage: -h, --help, /h, /?, in either case.
+bool AsksForHelp(LPCSTR text);
 
 // Stores the instance, detects the family and runs the switch's mode.
 int SaverMain(HINSTANCE instance, LPSTR argumentText);

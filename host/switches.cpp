@@ -62,6 +62,27 @@ DWORD ParseWindowHandle(LPCSTR p) {
   return value;
 }
 
+std::string FirstWord(LPCSTR text) {
+  LPCSTR end = text;
+  while (*end != '\0' && !IsBlankByte(*end)) ++end;
+  return std::string(text, end);
+}
+
+std::string SwitchAsTyped(LPCSTR text) {
+  LPCSTR p = text;
+  while (IsSwitchPrefix(*p)) ++p;
+  return std::string(text, *p != '\0' ? p + 1 : p);
+}
+
+bool AsksForHelp(LPCSTR text) {
+  const std::string word = FirstWord(text);
+  const size_t from = word.find_first_not_of("-/");
+  if (from == 0 || from == std::string::npos) return false;
+  std::string name;
+  for (char c : word.substr(from)) name += LowerAscii(c);
+  return name == "h" || name == "help" || name == "?";
+}
+
 SwitchChoice DecodeSwitch(LPCSTR p, bool isWin9xFamily) {
   while (IsSwitchPrefix(*p)) ++p;
   // Bytes are signed here, so 0x80..0xFF match no letter and are refused.

@@ -41,6 +41,7 @@ void ResetUserState();  // forgets every window, class, timer and queued message
 LRESULT DeliverMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool IsOwnWindow(HWND window);
 WNDPROC WindowProcOf(HWND window);
+WNDPROC ClassProcOf(HWND window);               // its class's own procedure, whatever subclassed it
 void SetWindowProc(HWND window, WNDPROC proc);  // the dialog manager's controls
 int CursorDisplayCount();
 // The module's icon for the desktop: its icon group's images and one of 48

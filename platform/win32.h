@@ -374,6 +374,8 @@ enum MONITOR_DPI_TYPE {
 #define GWL_ID (-12)
 #define GWLP_USERDATA (-21)
 #define DWLP_MSGRESULT 0
+#define DWLP_DLGPROC (DWLP_MSGRESULT + static_cast<int>(sizeof(LRESULT)))
+#define DWLP_USER (DWLP_DLGPROC + static_cast<int>(sizeof(DLGPROC)))
 
 #define SW_HIDE 0
 #define SW_SHOW 5
@@ -426,6 +428,7 @@ enum MONITOR_DPI_TYPE {
 #define E_INVALIDARG ((HRESULT)0x80070057L)
 
 #define MB_OK 0x00000000L
+#define MB_ICONERROR 0x00000010L
 #define SPI_SETSCREENSAVERRUNNING 97
 
 #define DT_TOP 0x0000
@@ -686,6 +689,9 @@ HRESULT GetDpiForMonitor(HMONITOR monitor, MONITOR_DPI_TYPE dpiType, UINT* dpiX,
 
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,
                         LPARAM initParam);  // EndDialog's result, or -1
+// A modal box of text, an optional icon and an OK button, centred over the
+// owner; IDOK when it closes, 0 when it cannot be made.  Only MB_OK.
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND control);

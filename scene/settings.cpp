@@ -4,12 +4,14 @@
  * The file holds exactly one byte.  It is opened, moved one byte and closed
  * at once, so the saver and the configuration dialog (separate processes)
  * may use it at the same time.  Whatever goes wrong, readers get the default,
- * and a write that fails leaves the previous byte in place.  The platform's
+ * and a write that fails leaves the previous byte in place and says why, so
+ * that the dialog can tell the user.  The platform's
  * small-file calls do the opening: they never block on a FIFO or a device,
  * and a save replaces the file whole, so a reader never finds it empty.
  */
 #include "scene/settings.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "scene/scene_options.h"
@@ -34,10 +36,12 @@ ClockSettings LoadClockSettings() {
   return value;
 }
 
-// A save that cannot be made is not reported: the dialog closes as usual.
-void SaveClockSettings(ClockSettings settings) {
+int SaveClockSettings(ClockSettings settings) {
   std::string path = SettingsFilePath();
-  if (!path.empty()) ReplaceSmallFile(path.c_str(), &settings, 1);
+  if (path.empty()) return ENOENT;
+  errno = 0;
+  if (ReplaceSmallFile(path.c_str(), &settings, 1)) return 0;
+  return errno != 0 ? errno : EIO;
 }
 
 // Comparison and subtraction, in this order: bit 7 lowers the priority,

@@ -24,8 +24,9 @@ constexpr UINT SETTINGS_FOLDER_LIMIT = 250;  // what the folder query may use
 std::string SettingsFilePath();
 // The file's first byte, or SETTINGS_DEFAULT when it yields none.
 ClockSettings LoadClockSettings();
-// Rewrites the file as that one byte; failures are silent.
-void SaveClockSettings(ClockSettings settings);
+// Rewrites the file as that one byte: 0 when it was saved, else the errno
+// value that says why not (ENOENT when there is no settings folder).
+int SaveClockSettings(ClockSettings settings);
 // Sets sceneState.ballsEnabled and hexagonalHands from the file and lowers
 // the calling thread's priority when bit 7 asks for it.
 void ApplySceneSettings();

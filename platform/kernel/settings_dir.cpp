@@ -2,12 +2,15 @@
  * settings_dir.cpp: the Windows directory and thread priority on Linux.
  *
  * GetWindowsDirectoryA names the user's configuration folder, where the
- * settings file lives: $XDG_CONFIG_HOME, or $HOME/.config when that is unset,
- * empty or relative.  A relative HOME is ignored too: it would name a folder
- * under whatever the current directory happens to be.  The folder is created (mode 0700) when missing so that
- * a new user's first save works.  SetThreadPriority maps the lower Win32
+ * settings file lives: $XDG_CONFIG_HOME, or HOME/.config when that is unset,
+ * empty or relative.  HOME is $HOME, or the home folder of the user's passwd
+ * entry when $HOME is unset, empty or relative (a relative one would name a
+ * folder under whatever the current directory happens to be), as other
+ * programs find it.  The folder is created (mode 0700) when missing so that a
+ * new user's first save works.  SetThreadPriority maps the lower Win32
  * priorities onto the calling thread's nice value.
  */
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/win32.h"
 
@@ -24,12 +28,32 @@ namespace {
 // Documented value of the pseudo handle for the calling thread.
 HANDLE const kCurrentThread = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
 
+// The home folder of the user's own passwd entry; empty when there is none
+// or it is not absolute.
+std::string PasswdHome() {
+  long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(hint > 0 ? static_cast<size_t>(hint) : 4096);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  int error;
+  while ((error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+         buffer.size() < (1u << 20))
+    buffer.resize(buffer.size() * 2);
+  if (error != 0 || !found || !found->pw_dir || found->pw_dir[0] != '/') return "";
+  return found->pw_dir;
+}
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return home;
+  return PasswdHome();
+}
+
 std::string ConfigFolder() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg && xdg[0] == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  if (!home || home[0] != '/') return "";
-  return std::string(home) + "/.config";
+  const std::string home = HomeFolder();
+  return home.empty() ? "" : home + "/.config";
 }
 
 // Creates each missing component of an absolute path, as mkdir -p does.

@@ -12,10 +12,11 @@
  * name no one else can have made (O_CREAT|O_EXCL never follows a link),
  * filled, synced, given the old file's mode and owner and renamed over the
  * target.  Where a fresh file cannot stand in for the old one (the file has
- * more than one name, its owner cannot be copied, or its folder takes no new
- * file) the bytes overwrite the old ones in place, without cutting the file
- * first, so a reader still sees the old bytes or the new.  A file we may not
- * open for writing is left exactly as it was.
+ * more than one name, its owner cannot be copied, its folder takes no new
+ * file, or the disk has no room for a second copy) the bytes overwrite the
+ * old ones in place, without cutting the file first, so a reader still sees
+ * the old bytes or the new.  A file we may not open for writing is left
+ * exactly as it was.  A failure leaves errno saying why.
  */
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -45,10 +46,14 @@ std::string LinkTarget(std::string path) {
     char link[PATH_MAX];
     const ssize_t length = readlink(path.c_str(), link, sizeof link);
     if (length < 0) return errno == EINVAL || errno == ENOENT ? path : "";
-    if (length == static_cast<ssize_t>(sizeof link)) return "";
+    if (length == static_cast<ssize_t>(sizeof link)) {
+      errno = ENAMETOOLONG;
+      return "";
+    }
     const std::string next(link, static_cast<size_t>(length));
     path = next[0] == '/' ? next : FolderOf(path) + "/" + next;
   }
+  errno = ELOOP;
   return "";
 }
 
@@ -80,7 +85,13 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-enum class Replaced { Done, Failed, CannotStandIn };
+// Runs a clean-up step without letting it change the errno of the failure.
+template <typename Step>
+void KeepingErrno(Step step) {
+  const int saved = errno;
+  step();
+  errno = saved;
+}
 
 // Gives the fresh file the old one's mode and owner (a new file's mode when
 // there is no old one); false when the owner cannot be copied.
@@ -97,24 +108,40 @@ void SyncFolder(const std::string& folder) {
   close(fd);
 }
 
-Replaced ReplaceBeside(const std::string& target, const struct stat* old, const void* data,
-                       DWORD size) {
+// A folder that is missing was one that could not be made: the nearest
+// folder above it that exists says why (EACCES for a home the user may not
+// write to), where a bare ENOENT would hide it.
+void ExplainMissingFolder(std::string folder) {
+  struct stat info {};
+  bool missing = false;
+  while (folder != "/" && lstat(folder.c_str(), &info) != 0 && errno == ENOENT) {
+    folder = FolderOf(folder);
+    missing = true;
+  }
+  errno = missing && access(folder.c_str(), W_OK | X_OK) != 0 ? errno : ENOENT;
+}
+
+bool ReplaceBeside(const std::string& target, const struct stat* old, const void* data,
+                   DWORD size) {
   std::string fresh = target + ".XXXXXX";
   const int fd = mkostemp(fresh.data(), O_CLOEXEC);  // O_CREAT|O_EXCL, mode 0600
-  if (fd < 0) return Replaced::CannotStandIn;
-  if (!TakeLikeness(fd, old)) {
-    close(fd);
-    unlink(fresh.c_str());
-    return Replaced::CannotStandIn;
+  if (fd < 0) {
+    if (errno == ENOENT) ExplainMissingFolder(FolderOf(target));
+    return false;
   }
-  bool written = WriteAllAt(fd, static_cast<const unsigned char*>(data), size) && fsync(fd) == 0;
-  written = close(fd) == 0 && written;
+  bool written = TakeLikeness(fd, old) &&
+                 WriteAllAt(fd, static_cast<const unsigned char*>(data), size) && fsync(fd) == 0;
+  if (written) {
+    written = close(fd) == 0;
+  } else {
+    KeepingErrno([fd] { close(fd); });
+  }
   if (!written || rename(fresh.c_str(), target.c_str()) != 0) {
-    unlink(fresh.c_str());
-    return Replaced::Failed;
+    KeepingErrno([&fresh] { unlink(fresh.c_str()); });
+    return false;
   }
   SyncFolder(FolderOf(target));
-  return Replaced::Done;
+  return true;
 }
 
 // New bytes over the old ones, and only then the tail cut off.
@@ -132,11 +159,16 @@ int OpenOldForWriting(const std::string& target, struct stat* info, bool* refuse
     *refused = errno != ENOENT;
     return -1;
   }
-  int fd = S_ISREG(info->st_mode)
-               ? open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC)
-               : -1;
+  *refused = true;
+  // What is no regular file (a FIFO, a device) takes no settings.
+  if (!S_ISREG(info->st_mode)) {
+    errno = S_ISDIR(info->st_mode) ? EISDIR : EOPNOTSUPP;
+    return -1;
+  }
+  int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   if (fd >= 0 && (fstat(fd, info) != 0 || !S_ISREG(info->st_mode))) {
     close(fd);
+    errno = EOPNOTSUPP;
     fd = -1;
   }
   *refused = fd < 0;
@@ -160,19 +192,22 @@ DWORD ReadSmallFile(LPCSTR path, LPVOID buffer, DWORD size) {
 }
 
 // Makes the link target of path hold exactly these bytes; FALSE, with the
-// old file as it was (or with the new bytes in place), when that fails.
+// old file as it was (or with the new bytes in place) and errno saying why,
+// when that fails.
 BOOL ReplaceSmallFile(LPCSTR path, LPCVOID data, DWORD size) {
   const std::string target = path ? LinkTarget(path) : "";
-  if (target.empty()) return FALSE;
+  if (target.empty()) {
+    if (!path) errno = EINVAL;
+    return FALSE;
+  }
   struct stat info {};
   bool refused = false;
   const int old = OpenOldForWriting(target, &info, &refused);
   if (refused) return FALSE;
   const struct stat* oldInfo = old >= 0 ? &info : nullptr;
-  Replaced outcome = Replaced::CannotStandIn;
-  if (old < 0 || info.st_nlink == 1) outcome = ReplaceBeside(target, oldInfo, data, size);
-  bool done = outcome == Replaced::Done;
-  if (outcome == Replaced::CannotStandIn && old >= 0) done = OverwriteInPlace(old, data, size);
-  if (old >= 0) close(old);
+  // A file with a second name must stay that file: only in place keeps both.
+  bool done = (old < 0 || info.st_nlink == 1) && ReplaceBeside(target, oldInfo, data, size);
+  if (!done && old >= 0) done = OverwriteInPlace(old, data, size);
+  if (old >= 0) KeepingErrno([old] { close(old); });
   return done ? TRUE : FALSE;
 }

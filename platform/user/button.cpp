@@ -7,23 +7,16 @@
  */
 #include "platform/user/button.h"
 
-#include <memory>
-#include <unordered_map>
-
 #include "platform/user/dialog.h"
 
 namespace platform {
 
+LRESULT CALLBACK ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 namespace {
 
-std::unordered_map<HWND, std::unique_ptr<ButtonState>>& Buttons() {
-  static std::unordered_map<HWND, std::unique_ptr<ButtonState>> buttons;
-  return buttons;
-}
-
 ButtonState* Find(HWND window) {
-  auto found = Buttons().find(window);
-  return found == Buttons().end() ? nullptr : found->second.get();
+  return StateOf<ButtonState>(window, ButtonWindowProc, kControlStateSlot);
 }
 
 bool IsRadio(const ButtonState& b) {
@@ -95,21 +88,22 @@ bool Inside(const ButtonState& b, LPARAM point) {
 }
 
 void Create(HWND window, const CREATESTRUCTA* create) {
-  auto b = std::make_unique<ButtonState>();
+  auto* b = new ButtonState;
   b->window = window;
   b->style = static_cast<DWORD>(create->style);
   b->id = static_cast<int>(reinterpret_cast<intptr_t>(create->hMenu));
   b->text = create->lpszName ? create->lpszName : "";
   b->font = DefaultDialogFont();
   CreateSurface(window, &b->surface);
-  Buttons()[window] = std::move(b);
+  SetStateOf(window, kControlStateSlot, b);
 }
 
 void Destroy(HWND window) {
   ButtonState* b = Find(window);
   if (!b) return;
   DestroySurface(&b->surface);
-  Buttons().erase(window);
+  SetStateOf(window, kControlStateSlot, nullptr);
+  delete b;
 }
 
 void Paint(ButtonState& b) {

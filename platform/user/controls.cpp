@@ -64,10 +64,12 @@ void RegisterControlClasses() {
   WNDCLASSA button = {};
   button.lpfnWndProc = ButtonWindowProc;
   button.lpszClassName = "Button";
+  button.cbWndExtra = kControlExtraBytes;
   RegisterClassA(&button);
   WNDCLASSA label = {};
   label.lpfnWndProc = StaticWindowProc;
   label.lpszClassName = "Static";
+  label.cbWndExtra = kControlExtraBytes;
   RegisterClassA(&label);
 }
 

@@ -6,9 +6,26 @@
 #pragma once
 
 #include "platform/gdi/font.h"
+#include "platform/internal.h"
 #include "platform/win32.h"
 
 namespace platform {
+
+// The dialog class and the control classes keep their state behind one
+// pointer in the window's own extra storage (cbWndExtra), as Win32's own
+// controls do: set at WM_CREATE, cleared when the window goes, and gone with
+// it.  A window of any other class never yields a state, whatever its extra
+// bytes hold.
+constexpr int kControlStateSlot = 0;
+constexpr int kControlExtraBytes = sizeof(void*);
+template <typename State>
+State* StateOf(HWND window, WNDPROC classProc, int slot) {
+  if (!window || ClassProcOf(window) != classProc) return nullptr;
+  return reinterpret_cast<State*>(GetWindowLongPtrA(window, slot));
+}
+inline void SetStateOf(HWND window, int slot, void* state) {
+  SetWindowLongPtrA(window, slot, reinterpret_cast<LONG_PTR>(state));
+}
 
 // Registers "Button" and "Static" once per process (again after a reset).
 void RegisterControlClasses();

@@ -2,12 +2,18 @@
  * dialog.cpp: the dialog manager.  DialogBoxParamA reads a dialog template
  * from the resource table, creates the dialog window and its controls as real
  * windows, measures dialog units from the template's font, sends WM_SETFONT
- * and WM_INITDIALOG, and runs the modal loop until EndDialog.
+ * and WM_INITDIALOG, and runs the modal loop until EndDialog.  Each dialog's
+ * state sits behind a pointer in its window's extra storage.
+ *
+ * A template or a font that would make the dialog larger than the monitor it
+ * opens on (a crafted font of the template's face name, say) is laid out with
+ * the built-in metrics of the default font instead, so the dialog can never
+ * ask for more pixels than a screen holds.
  */
 #include "platform/user/dialog.h"
 
+#include <algorithm>
 #include <string>
-#include <unordered_map>
 
 #include "platform/internal.h"
 #include "platform/user/dialog_template.h"
@@ -16,10 +22,15 @@ namespace platform {
 
 namespace {
 
-std::unordered_map<HWND, DialogState*>& Dialogs() {
-  static std::unordered_map<HWND, DialogState*> dialogs;
-  return dialogs;
-}
+constexpr const char* kDialogClass = "#32770";
+// The dialog manager's own slot lies after those the documentation gives
+// the dialog procedure (DWLP_MSGRESULT, DWLP_DLGPROC, DWLP_USER).
+constexpr int kDialogStateSlot = DWLP_USER + static_cast<int>(sizeof(LONG_PTR));
+constexpr int kDialogExtraBytes = kDialogStateSlot + static_cast<int>(sizeof(void*));
+// The base units of 8-point DejaVu Sans at 96 dpi, the default font on Debian.
+constexpr SIZE kBuiltInBaseUnits = {7, 13};
+
+LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The dialog being created: its procedure must see the messages that arrive
 // before CreateWindowExA has returned the handle.
@@ -110,7 +121,7 @@ LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
   if (!dialog && creatingDialog) {
     dialog = creatingDialog;
     dialog->window = window;
-    Dialogs()[window] = dialog;
+    SetStateOf(window, kDialogStateSlot, dialog);
   }
   if (!dialog) return DefWindowProcA(window, message, wParam, lParam);
   INT_PTR handled = dialog->proc(window, message, wParam, lParam);
@@ -123,6 +134,7 @@ void RegisterDialogClass() {
   WNDCLASSA wc = {};
   wc.lpfnWndProc = DialogWindowProc;
   wc.lpszClassName = kDialogClass;
+  wc.cbWndExtra = kDialogExtraBytes;
   RegisterClassA(&wc);  // fails harmlessly when it is already there
 }
 
@@ -166,9 +178,18 @@ HBITMAP SizeToBitmap(HINSTANCE instance, const DialogItemTemplate& item, RECT* r
   return bitmap;
 }
 
+// A control shows only within the dialog, so it is made no larger than the
+// part of it that lies there (an empty one when none does).
+void ClipToClient(HWND dialog, RECT* rect) {
+  RECT client = {0, 0, 0, 0};
+  GetClientRect(dialog, &client);
+  IntersectRect(rect, rect, &client);
+}
+
 bool CreateItem(DialogState& dialog, HINSTANCE instance, const DialogItemTemplate& item) {
   RECT rect = DialogUnitsToPixels(dialog, item.x, item.y, item.cx, item.cy);
   HBITMAP bitmap = SizeToBitmap(instance, item, &rect);
+  ClipToClient(dialog.window, &rect);
   std::string className;
   std::string title = item.titleIsOrdinal ? std::string() : Utf16ToUtf8(item.title);
   HWND control = CreateWindowExA(
@@ -191,6 +212,9 @@ bool CreateItem(DialogState& dialog, HINSTANCE instance, const DialogItemTemplat
 bool CreateDialogWindow(DialogState& dialog, HINSTANCE instance, const DialogTemplate& tmpl,
                         HWND owner) {
   RECT rect = DialogUnitsToPixels(dialog, tmpl.x, tmpl.y, tmpl.cx, tmpl.cy);
+  // A template too large even in the built-in units still gets no more than a screen.
+  rect.right = rect.left + std::min<LONG>(rect.right - rect.left, dialog.screen.cx);
+  rect.bottom = rect.top + std::min<LONG>(rect.bottom - rect.top, dialog.screen.cy);
   POINT origin = OwnerOrigin(owner);
   std::string title = Utf16ToUtf8(tmpl.title);
   creatingDialog = &dialog;
@@ -198,14 +222,32 @@ bool CreateDialogWindow(DialogState& dialog, HINSTANCE instance, const DialogTem
                                 origin.x + rect.left, origin.y + rect.top, rect.right - rect.left,
                                 rect.bottom - rect.top, owner, nullptr, instance, nullptr);
   creatingDialog = nullptr;
-  if (!window) {
-    if (dialog.window) Dialogs().erase(dialog.window);
-    return false;
-  }
+  if (!window) return false;
   dialog.window = window;
-  Dialogs()[window] = &dialog;
+  SetStateOf(window, kDialogStateSlot, &dialog);
   CreateSurface(window, &dialog.surface);  // once; every paint reuses it
   return true;
+}
+
+// The monitor that holds point, or the first one when none does.
+RECT MonitorAt(POINT point) {
+  NativeMonitor monitors[kMaxMonitors];
+  const int count = CurrentBackend().monitors(monitors, kMaxMonitors);
+  for (int i = 0; i < count; ++i)
+    if (PtInRect(&monitors[i].rect, point)) return monitors[i].rect;
+  return count > 0 ? monitors[0].rect : CurrentBackend().screenRect();
+}
+
+// The measured base units, or the built-in ones when with the measured ones
+// the dialog would not fit on the monitor it opens on; and that monitor's size.
+void ChooseBaseUnits(DialogState& dialog, const DialogTemplate& tmpl, HWND owner) {
+  dialog.baseUnits = DialogBaseUnits(dialog.font);
+  const RECT box = DialogUnitsToPixels(dialog, tmpl.x, tmpl.y, tmpl.cx, tmpl.cy);
+  const POINT origin = OwnerOrigin(owner);
+  const RECT monitor = MonitorAt(POINT{origin.x + box.left, origin.y + box.top});
+  dialog.screen = SIZE{monitor.right - monitor.left, monitor.bottom - monitor.top};
+  if (box.right - box.left > dialog.screen.cx || box.bottom - box.top > dialog.screen.cy)
+    dialog.baseUnits = kBuiltInBaseUnits;
 }
 
 HWND FirstTabStop(DialogState& dialog) { return GetNextDlgTabItem(dialog.window, nullptr, FALSE); }
@@ -266,14 +308,12 @@ INT_PTR RunModalLoop(DialogState& dialog) {
 void CloseDialog(DialogState& dialog, HWND owner, bool ownerWasEnabled) {
   if (owner && IsOwnWindow(owner) && ownerWasEnabled) EnableWindow(owner, TRUE);
   DestroyWindow(dialog.window);
-  Dialogs().erase(dialog.window);
 }
 
 }  // namespace
 
 DialogState* FindDialog(HWND dialog) {
-  auto found = Dialogs().find(dialog);
-  return found == Dialogs().end() ? nullptr : found->second;
+  return StateOf<DialogState>(dialog, DialogWindowProc, kDialogStateSlot);
 }
 
 bool DialogHasEnded(HWND window) {
@@ -287,17 +327,10 @@ const DialogControl* FindControl(const DialogState& dialog, HWND control) {
   return nullptr;
 }
 
-}  // namespace platform
-
-using namespace platform;
-
-// The template's dialog, modal until EndDialog; -1 when it cannot be made.
-INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,
-                        LPARAM initParam) {
-  size_t size = 0;
-  const void* data = FindTemplate(instance, templateName, &size);
-  DialogTemplate tmpl;
-  if (!data || !proc || !ParseDialogTemplate(data, size, &tmpl)) return -1;
+// The dialog of a parsed template, modal until EndDialog; -1 when it cannot be made.
+INT_PTR RunDialog(HINSTANCE instance, const DialogTemplate& tmpl, HWND owner, DLGPROC proc,
+                  LPARAM initParam) {
+  if (!proc) return -1;
   RegisterDialogClass();
   RegisterControlClasses();
   // An owner that has gone is no owner.  Checked before the dialog exists, so
@@ -308,7 +341,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
   dialog.proc = proc;
   dialog.initParam = initParam;
   dialog.font = TemplateFont(tmpl);
-  dialog.baseUnits = DialogBaseUnits(dialog.font);
+  ChooseBaseUnits(dialog, tmpl, owner);
   if (!CreateDialogWindow(dialog, instance, tmpl, owner)) return -1;
   bool ownerWasEnabled = owner && IsOwnWindow(owner) && IsWindowEnabled(owner);
   for (const DialogItemTemplate& item : tmpl.items) {
@@ -324,6 +357,20 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
   INT_PTR result = RunModalLoop(dialog);
   CloseDialog(dialog, owner, ownerWasEnabled);
   return result;
+}
+
+}  // namespace platform
+
+using namespace platform;
+
+// The template's dialog, modal until EndDialog; -1 when it cannot be made.
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,
+                        LPARAM initParam) {
+  size_t size = 0;
+  const void* data = FindTemplate(instance, templateName, &size);
+  DialogTemplate tmpl;
+  if (!data || !proc || !ParseDialogTemplate(data, size, &tmpl)) return -1;
+  return RunDialog(instance, tmpl, owner, proc, initParam);
 }
 
 // Marks the dialog to end; the modal loop returns result after this message.
@@ -348,9 +395,9 @@ HWND GetDlgItem(HWND window, int id) {
 
 // The id the control was created with, or 0 for a window that is no control of a dialog.
 int GetDlgCtrlID(HWND window) {
-  for (const auto& [handle, dialog] : Dialogs())
-    if (const DialogControl* control = FindControl(*dialog, window)) return control->id;
-  return 0;
+  const DialogState* dialog = FindDialog(GetParent(window));
+  const DialogControl* control = dialog ? FindControl(*dialog, window) : nullptr;
+  return control ? control->id : 0;
 }
 
 // SendMessageA to the dialog's control with this id; 0 when there is none.

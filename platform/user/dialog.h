@@ -9,6 +9,7 @@
 
 #include "platform/gdi/font.h"
 #include "platform/user/controls.h"
+#include "platform/user/dialog_template.h"
 #include "platform/win32.h"
 
 namespace platform {
@@ -28,12 +29,18 @@ struct DialogState {
   LPARAM initParam = 0;
   Font* font = nullptr;
   SIZE baseUnits = {4, 8};
+  SIZE screen = {0, 0};                 // the monitor it opens on, which bounds its size
   std::vector<DialogControl> controls;  // template order: the tab order
   ControlSurface surface;
   bool ended = false;
   INT_PTR result = 0;
 };
 
+// The dialog of a parsed template (DialogBoxParamA's, MessageBoxA's), modal
+// until EndDialog; -1 when it cannot be made.
+INT_PTR RunDialog(HINSTANCE instance, const DialogTemplate& tmpl, HWND owner, DLGPROC proc,
+                  LPARAM initParam);
+// The state of a dialog window; null for any other window.
 DialogState* FindDialog(HWND dialog);
 // True once EndDialog was called: its controls stop drawing, since the
 // procedure may already have released what it draws with.

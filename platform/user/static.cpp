@@ -2,17 +2,17 @@
  * static.cpp: the "Static" window class.  A bitmap static (SS_BITMAP) shows
  * the bitmap it is given with STM_SETIMAGE at its top-left corner over the
  * background its parent hands out with WM_CTLCOLORSTATIC; the dialog manager
- * sizes it to the bitmap.  Other statics show their text.
+ * sizes it to the bitmap.  Other statics show their text, line by line.
  */
-#include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "platform/gdi/text.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
 
 namespace platform {
+
+LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
@@ -28,14 +28,8 @@ struct StaticState {
   int imageWidth = 0, imageHeight = 0;
 };
 
-std::unordered_map<HWND, std::unique_ptr<StaticState>>& Statics() {
-  static std::unordered_map<HWND, std::unique_ptr<StaticState>> statics;
-  return statics;
-}
-
 StaticState* Find(HWND window) {
-  auto found = Statics().find(window);
-  return found == Statics().end() ? nullptr : found->second.get();
+  return StateOf<StaticState>(window, StaticWindowProc, kControlStateSlot);
 }
 
 void ReleaseImage(StaticState& s) {
@@ -48,6 +42,18 @@ void ReleaseImage(StaticState& s) {
   s.imageDc = nullptr;
 }
 
+// A text static shows each line of its text ('\n' ends one) below the last.
+void DrawLines(HDC dc, const std::string& text, RECT box, int lineHeight) {
+  for (size_t start = 0; start <= text.size() && box.top < box.bottom;) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    DrawTextA(dc, text.c_str() + start, static_cast<int>(end - start), &box,
+              DT_SINGLELINE | DT_LEFT);
+    box.top += lineHeight;
+    start = end + 1;
+  }
+}
+
 void Draw(StaticState& s) {
   if (!s.surface.dc || DialogHasEnded(GetParent(s.window))) return;
   HDC dc = s.surface.dc;
@@ -57,7 +63,7 @@ void Draw(StaticState& s) {
   if ((s.style & SS_TYPEMASK) == SS_BITMAP) {
     if (s.imageDc) BitBlt(dc, 0, 0, s.imageWidth, s.imageHeight, s.imageDc, 0, 0, SRCCOPY);
   } else {
-    DrawTextA(dc, s.text.c_str(), -1, &all, DT_SINGLELINE | DT_LEFT);
+    DrawLines(dc, s.text, all, FontHeight(s.font));
   }
   PresentSurface(s.window, s.surface);
 }
@@ -116,20 +122,21 @@ LRESULT Handle(StaticState& s, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) {
     auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-    auto s = std::make_unique<StaticState>();
+    auto* s = new StaticState;
     s->window = window;
     s->style = static_cast<DWORD>(create->style);
     s->text = create->lpszName ? create->lpszName : "";
     s->font = DefaultDialogFont();
     CreateSurface(window, &s->surface);
-    Statics()[window] = std::move(s);
+    SetStateOf(window, kControlStateSlot, s);
     return 0;
   }
   StaticState* s = Find(window);
   if (message == WM_DESTROY && s) {
     ReleaseImage(*s);
     DestroySurface(&s->surface);
-    Statics().erase(window);
+    SetStateOf(window, kControlStateSlot, nullptr);
+    delete s;
     return DefWindowProcA(window, message, wParam, lParam);
   }
   if (!s) return DefWindowProcA(window, message, wParam, lParam);

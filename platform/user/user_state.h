@@ -28,7 +28,7 @@ struct Window {
   HWND owner = nullptr;   // otherwise: the owner, or null
   int width = 0, height = 0;
   LONG_PTR id = 0, userData = 0;
-  std::map<int, LONG_PTR> extra;  // GetWindowLongPtrA with an index >= 0
+  std::vector<unsigned char> extra;  // the class's cbWndExtra bytes, zeroed at creation
   std::string title;
   std::vector<HWND> children;  // ours, in creation order
   uint64_t serial = 0;         // creation order

@@ -118,6 +118,7 @@ void Record(const WindowClass& cls, const CREATESTRUCTA& cs, HWND handle) {
   w->height = cs.cy;
   w->id = child ? reinterpret_cast<LONG_PTR>(cs.hMenu) : 0;
   w->title = cs.lpszName ? cs.lpszName : "";
+  w->extra.assign(static_cast<size_t>(std::max(cls.info.cbWndExtra, 0)), 0);
   w->serial = TheState().nextSerial++;
   TheState().windows[handle] = std::move(w);
   if (Window* p = Find(cs.hwndParent); p && child) p->children.push_back(handle);
@@ -211,6 +212,12 @@ bool IsOwnWindow(HWND window) { return Find(window) != nullptr; }
 WNDPROC WindowProcOf(HWND window) {
   Window* w = Find(window);
   return w ? w->proc : nullptr;
+}
+
+// The procedure the window's class was registered with; null for other windows.
+WNDPROC ClassProcOf(HWND window) {
+  Window* w = Find(window);
+  return w ? w->windowClass->info.lpfnWndProc : nullptr;
 }
 
 // Replaces the window's procedure (subclassing).

@@ -17,6 +17,12 @@ platform::NativeId Native(HWND window) { return reinterpret_cast<platform::Nativ
 
 platform::Backend& TheBackend() { return platform::CurrentBackend(); }
 
+// The extra bytes at index, when a whole LONG_PTR fits in the class's cbWndExtra.
+unsigned char* ExtraSlot(Window& w, int index) {
+  if (index < 0 || static_cast<size_t>(index) + sizeof(LONG_PTR) > w.extra.size()) return nullptr;
+  return w.extra.data() + index;
+}
+
 }  // namespace
 
 // Ours, or another client's window that still exists.
@@ -98,7 +104,8 @@ int GetWindowTextA(HWND window, LPSTR buffer, int size) {
                                          reinterpret_cast<LPARAM>(buffer)));
 }
 
-// GWL_STYLE, GWL_EXSTYLE, GWL_ID, GWLP_USERDATA and the extra slots from 0 (DWLP_MSGRESULT).
+// GWL_STYLE, GWL_EXSTYLE, GWL_ID, GWLP_USERDATA, and from 0 the class's
+// cbWndExtra bytes (DWLP_MSGRESULT and on, for a dialog); 0 for anything else.
 LONG_PTR GetWindowLongPtrA(HWND window, int index) {
   Window* w = Find(window);
   if (!w) return 0;
@@ -109,9 +116,9 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index) {
     case GWLP_USERDATA: return w->userData;
     default: break;
   }
-  if (index < 0) return 0;
-  auto it = w->extra.find(index);
-  return it == w->extra.end() ? 0 : it->second;
+  LONG_PTR value = 0;
+  if (const unsigned char* slot = ExtraSlot(*w, index)) std::memcpy(&value, slot, sizeof value);
+  return value;
 }
 
 // Stores one of the values GetWindowLongPtrA reads; returns the previous value.
@@ -125,7 +132,7 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
     case GWL_ID: w->id = value; break;
     case GWLP_USERDATA: w->userData = value; break;
     default:
-      if (index >= 0) w->extra[index] = value;
+      if (unsigned char* slot = ExtraSlot(*w, index)) std::memcpy(slot, &value, sizeof value);
       break;
   }
   return previous;

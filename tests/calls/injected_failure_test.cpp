@@ -157,9 +157,11 @@ TEST_F(InjectedFailure, NoClassOrNoWindowRunsNoLoopAndReleasesTheHook) {
 
 /* ---- The settings file -------------------------------------------------------------- */
 
-// Presses the dialog's OK button once it is up.
+// Presses the dialog's OK button once it is up, and Enter a little later,
+// which closes the message box of a save that failed.
 void PressOkAt(headless::Simulator& sim, DWORD tick) {
   sim.at(tick, [] { SendMessageA(FindWindowA("#32770", nullptr), WM_COMMAND, 2000, 0); });
+  sim.keyDown(tick + 100, VK_RETURN);
 }
 
 std::vector<char> FileBytes(const std::string& path) {
@@ -169,7 +171,7 @@ std::vector<char> FileBytes(const std::string& path) {
 
 // The kernel refuses to open any file in /proc/self, even for root: the
 // scene reads the default byte (hexagonal hands, balls, normal priority) and
-// the dialog's OK saves nothing and still ends the dialog with its result.
+// the dialog's OK saves nothing, says so and ends the dialog with 2.
 TEST_F(InjectedFailure, SettingsRefusedAtOpen) {
   setenv("XDG_CONFIG_HOME", "/proc/self", 1);
   EXPECT_EQ(runFullScreen(32), 0);
@@ -180,14 +182,18 @@ TEST_F(InjectedFailure, SettingsRefusedAtOpen) {
   install();
   PressOkAt(*sim_, after(100));
   const int gdi = platform::LiveGdiObjectCount();
-  EXPECT_EQ(run("/c"), 1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run("/c"), 2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "brovelin: cannot save the settings to /proc/self/Brovelin.ini: No such file or "
+            "directory\n");
   EXPECT_FALSE(std::filesystem::exists("/proc/self/Brovelin.ini"));
   EXPECT_EQ(platform::LiveGdiObjectCount(), gdi);
 }
 
-// A write that the system refuses (here: no file may grow, as on a full disk)
-// keeps the byte the user had, leaves nothing beside it, and the dialog
-// ends as usual.
+// A write that the system refuses everywhere (here: no file may grow) keeps
+// the byte the user had, leaves nothing beside it, says why, and the dialog
+// ends with 2.
 TEST_F(InjectedFailure, SettingsRefusedAtWrite) {
   { std::ofstream(settingsFile(), std::ios::binary).put(char(0xC1)); }
   install();
@@ -198,10 +204,10 @@ TEST_F(InjectedFailure, SettingsRefusedAtWrite) {
   none.rlim_cur = 0;
   sighandler_t previous = signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
-  const int result = run("/c");
+  const int result = run("/c");  // its line on stderr is lost too: no file may grow
   setrlimit(RLIMIT_FSIZE, &before);
   signal(SIGXFSZ, previous);
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(result, 2);
   EXPECT_EQ(FileBytes(settingsFile()), std::vector<char>{char(0xC1)});
   int entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder_)) ++entries, (void)entry;
@@ -223,7 +229,10 @@ TEST_F(InjectedFailure, SettingsCallsRefused) {
   install();
   calltrace::FailCall("ReplaceSmallFile");
   PressOkAt(*sim_, after(100));
-  EXPECT_EQ(run("/c"), 1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run("/c"), 2);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot save the settings"),
+            std::string::npos);
   EXPECT_EQ(CallsLike("ReplaceSmallFile(_, _, 1) -> FALSE"), 1);
   EXPECT_EQ(FileBytes(settingsFile()), std::vector<char>{char(0xC0)});
 }

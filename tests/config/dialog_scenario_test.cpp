@@ -137,17 +137,48 @@ TEST_F(DialogScenario, EnterEscAndCloseLeaveTheDialogOpen) {
   EXPECT_EQ(ReadSettings(), std::vector<uint8_t>{0x81});
 }
 
-// A settings file that can be neither read nor written is not reported: the
-// dialog shows the default and OK still ends it with 1.
-TEST_F(DialogScenario, UnusableFileShowsTheDefaultAndStillClosesWithResultOne) {
-  std::filesystem::create_directory(SettingsPath());  // no byte to read, and "wb" fails
+// A settings file that cannot be read shows the default; one that cannot be
+// written either makes OK say so: one line on stderr naming the file and the
+// reason, and a message box over the dialog, which holds the keyboard until
+// it is closed; the dialog then ends with 2 instead of 1.
+TEST_F(DialogScenario, SaveThatFailsSaysSoAndEndsWithTwo) {
+  std::filesystem::create_directory(SettingsPath());  // no byte to read, and no file to write
   Then([] {
     EXPECT_EQ(IsDlgButtonChecked(Dialog(), kHexagonal), 1u);
     EXPECT_EQ(IsDlgButtonChecked(Dialog(), kLowPriority), 0u);
     EXPECT_EQ(IsDlgButtonChecked(Dialog(), kNoBalls), 0u);
   });
+  HWND dialog = nullptr;
+  Then([&dialog] { dialog = Dialog(); });
   Key(VK_SPACE);
-  EXPECT_EQ(Run(), 1);
+  bool boxShown = false;
+  const std::string path = SettingsPath();
+  Then([&] {
+    HWND box = Dialog();  // the focus is on the box's OK button
+    ASSERT_NE(box, dialog);
+    boxShown = true;
+    EXPECT_EQ(GetParent(box), dialog) << "the box is owned by the dialog";
+    EXPECT_FALSE(IsWindowEnabled(dialog)) << "the dialog waits for the box";
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDOK);
+    char text[512] = {};
+    GetWindowTextA(GetDlgItem(box, 0xFFFF), text, sizeof text);
+    EXPECT_EQ(std::string(text), "Nastavení se nepodařilo uložit.\n" + path);
+    GetWindowTextA(box, text, sizeof text);
+    EXPECT_EQ(std::string(text), "Šetřič obrazovky Brovelin");
+    RECT b, d;
+    GetWindowRect(box, &b);
+    GetWindowRect(dialog, &d);
+    // Centred over the dialog, to within a dialog unit or two of the layout.
+    EXPECT_NEAR((b.left + b.right) / 2, (d.left + d.right) / 2, 3);
+    EXPECT_NEAR((b.top + b.bottom) / 2, (d.top + d.bottom) / 2, 3);
+  });
+  Key(VK_RETURN);
+  testing::internal::CaptureStderr();
+  const INT_PTR result = Run();
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(boxShown);
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(errors, "brovelin: cannot save the settings to " + path + ": Is a directory\n");
   EXPECT_TRUE(std::filesystem::is_directory(SettingsPath()));
 }
 

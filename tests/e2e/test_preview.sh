@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # brovelin /p ID draws into a child of the window the test made: the square
 # scaled to the window's height in the middle, black around it; it ends with
-# status 0 when that window is destroyed.  Ids that name no window give 255.
+# status 0 when that window is destroyed.  Ids that name no window, and an
+# InputOnly window, give 255 and one line that names the switch as typed.
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb 640x480x24
@@ -9,8 +10,17 @@ spawn host "$XHELPER" window 200 150 3050A0
 wait_until 5 test -s "$E2E_TMP/host.out" || fail "no host window"
 host=$(cat "$E2E_TMP/host.out")
 
-"$BROVELIN" /p 12345 2>/dev/null
+"$BROVELIN" /l 99999 2>"$E2E_TMP/refused.err"
 [ $? = 255 ] || fail "preview into no window: not 255"
+[ "$(cat "$E2E_TMP/refused.err")" = "brovelin: /l: no window 99999" ] ||
+  fail "preview into no window said: $(cat "$E2E_TMP/refused.err")"
+spawn inputonly "$XHELPER" inputonly 100 100
+wait_until 5 test -s "$E2E_TMP/inputonly.out" || fail "no InputOnly window"
+inputonly=$(cat "$E2E_TMP/inputonly.out")
+"$BROVELIN" /p "$inputonly" 2>"$E2E_TMP/refused.err"
+[ $? = 255 ] || fail "preview into an InputOnly window: not 255"
+[ "$(cat "$E2E_TMP/refused.err")" = "brovelin: /p: cannot draw into window $inputonly" ] ||
+  fail "preview into an InputOnly window said: $(cat "$E2E_TMP/refused.err")"
 
 spawn preview "$BROVELIN" /p "$host"
 preview=$LAST_PID

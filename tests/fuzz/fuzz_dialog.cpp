@@ -2,9 +2,9 @@
  * fuzz_dialog.cpp: a dialog template from the input through the real
  * configuration dialog on the simulator: DialogBoxParamA creates it and its
  * controls, a script from the input presses keys and clicks about it, and
- * the run ends by EndDialog (or the simulator's run limit).  Every window
- * and GDI object the dialog made must be gone afterwards, but for the
- * dialog's brush, which only OK releases.
+ * the run ends by EndDialog (or the simulator's run limit).  The dialog must
+ * fit on the screen, and every window and GDI object it made must be gone
+ * afterwards, but for the dialog's brush, which only OK releases.
  *
  * The input is the script, the separator, then the template.
  */
@@ -34,9 +34,19 @@ void ClickWithin(headless::Simulator& sim, uint8_t x, uint8_t y, int button) {
   sim.click(sim.now() + 1, px, py, button);
 }
 
-void Script(headless::Simulator& sim, fuzz::Input& script) {
+// Whatever the template asks for, the dialog gets no more than a screen.
+void CheckFitsTheScreen(const headless::Config& config) {
+  RECT r = {};
+  HWND dialog = Dialog();
+  if (!dialog || !GetWindowRect(dialog, &r)) return;
+  if (r.right - r.left > config.screenWidth || r.bottom - r.top > config.screenHeight)
+    fuzz::Fail("the dialog is larger than the screen");
+}
+
+void Script(headless::Simulator& sim, const headless::Config& config, fuzz::Input& script) {
   static const int kKeys[] = {VK_TAB,  VK_LEFT,  VK_RIGHT,  VK_UP,
                               VK_DOWN, VK_SPACE, VK_RETURN, VK_ESCAPE};
+  sim.at(sim.now() + 10, [config] { CheckFitsTheScreen(config); });
   DWORD tick = sim.now() + 50;
   for (int step = 0; step < 24 && !script.done(); ++step, tick += 50) {
     const uint8_t op = script.byte();
@@ -92,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   headless::Simulator& sim = headless::Install(config);
   const int objectsBefore = platform::LiveGdiObjectCount();
   fuzz::Input script(blocks[0].data(), blocks[0].size());
-  Script(sim, script);
+  Script(sim, config, script);
   if (blocks.size() > 1) fuzz::ReplaceResource(fuzz::kDialogType, IDD_CONFIG, blocks[1]);
   const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONFIG),
                                          nullptr, ConfigDialogProc, 0);

@@ -72,8 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string xdg = input.text();
   const std::string home = input.text();
   SetOrUnset("XDG_CONFIG_HOME", flags & 1, FolderValue(xdg, flags & 2));
-  // HOME stays absolute: what a relative one gives is settled by its own tests.
-  SetOrUnset("HOME", flags & 4, FolderValue(home, false));
+  // HOME stays set, absolute and inside the root: without it the home of the
+  // passwd entry would serve, outside the root; its own tests settle that.
+  setenv("HOME", (flags & 4) ? FolderValue(home, false).c_str() : gRoot.c_str(), 1);
 
   const std::string path = SettingsFilePath();
   CheckPath(path);

@@ -1,94 +1,65 @@
 /*
- * binary_exit_test.cpp: the real executable's exit status for switches it
- * refuses.  It runs without a display, since a refused switch opens nothing.
+ * binary_exit_test.cpp: the real executable's exit status and its one line
+ * on stderr for switches it refuses, and the usage that --help prints.  It
+ * runs without a display, since a refused switch opens nothing.
  */
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-namespace {
-
-struct Outcome {
-  int status = -1;     // the exit status, or -1 when it did not exit
-  std::string errors;  // what it wrote on stderr
-};
-
-// The brovelin binary started with these arguments and no display.
-Outcome RunBinary(std::vector<const char*> arguments) {
-  arguments.insert(arguments.begin(), BROVELIN_BINARY);
-  arguments.push_back(nullptr);
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(pipeFds[1], 2);
-    close(pipeFds[0]);
-    setenv("DISPLAY", "", 1);
-    unsetenv("XSCREENSAVER_WINDOW");
-    execv(BROVELIN_BINARY, const_cast<char* const*>(arguments.data()));
-    _exit(127);
-  }
-  close(pipeFds[1]);
-  Outcome outcome;
-  char buffer[512];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-    outcome.errors.append(buffer, size_t(n));
-  close(pipeFds[0]);
-  int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-    outcome.status = WEXITSTATUS(status);
-  return outcome;
-}
-
-int ExitStatusOf(std::vector<const char*> arguments) {
-  return RunBinary(std::move(arguments)).status;
-}
-
-TEST(BinaryExitStatus, RefusedSwitchesExitWith255) {
-  const std::vector<std::vector<const char*>> refused = {
-      {"/x"},       // unknown letter
-      {"/p"},       // preview without a window
-      {"/p:1234"},  // the colon stops the number: 0
-      {"/\ts"},     // a tab in the deciding position
-      {"/a", "5"},  // change password outside the 9x family
-  };
-  for (const auto& arguments : refused) {
-    SCOPED_TRACE(arguments[0]);
-    EXPECT_EQ(ExitStatusOf(arguments), 255);
-  }
-}
-
-}  // namespace
+#include "tests/common/processes.h"
 
 namespace {
 
-// A refused switch names every switch and option in one line; a preview
-// without a window says so in one line.
-TEST(BinaryExitStatus, SaysWhyInOneLine) {
-  const std::string usage =
-      "usage: brovelin [/s | /p WINDOW | /c[:WINDOW]] [-hands hexagonal|quadrilateral] "
-      "[-balls | -no-balls] [-low-priority | -normal-priority] [-fps] [-scale 1|2|3|4] [-window-id "
-      "ID]\n";
+using restest::RunBinary;
+
+// Each refusal is one line that names the switch as it was typed.
+TEST(BinaryExitStatus, EachRefusalNamesItsSwitchInOneLine) {
   const struct {
     std::vector<const char*> arguments;
     std::string errors;
   } cases[] = {
-      {{"--help"}, usage},
-      {{"-h"}, usage},
-      {{"/x"}, usage},
-      {{"-fps", "-s"}, usage},
+      {{"/x"}, "brovelin: unknown switch \"/x\"; brovelin --help lists them\n"},
+      {{"-fps", "-s"}, "brovelin: unknown switch \"-fps\"; brovelin --help lists them\n"},
+      {{"/\ts"}, "brovelin: unknown switch \"/\"; brovelin --help lists them\n"},
       {{"/p"}, "brovelin: /p takes the decimal id of the window to draw into\n"},
       {{"/p:1234"}, "brovelin: /p takes the decimal id of the window to draw into\n"},
+      {{"-L"}, "brovelin: -L takes the decimal id of the window to draw into\n"},
+      {{"/a", "5"}, "brovelin: /a: there is no screen-saver password to change on this system\n"},
+      {{"-A"}, "brovelin: -A: there is no screen-saver password to change on this system\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments[0]);
-    const Outcome outcome = RunBinary(c.arguments);
+    const restest::Outcome outcome = RunBinary(c.arguments);
     EXPECT_EQ(outcome.status, 255);
     EXPECT_EQ(outcome.errors, c.errors);
+  }
+}
+
+// --help and its kin print every switch and every option, a line each, and
+// still end with the refused status.
+TEST(BinaryExitStatus, HelpListsEverySwitchAndOption) {
+  const std::vector<std::string> mentioned = {"/s ",
+                                              "/p WINDOW",
+                                              "/l is the same",
+                                              "/c[:WINDOW]",
+                                              "/a WINDOW",
+                                              "-hands hexagonal|quadrilateral",
+                                              "-balls ",
+                                              "-no-balls",
+                                              "-low-priority",
+                                              "-normal-priority",
+                                              "-fps ",
+                                              "-scale 1|2|3|4",
+                                              "-window-id ID"};
+  for (const char* help : {"--help", "-h", "/?", "-HELP"}) {
+    SCOPED_TRACE(help);
+    const restest::Outcome outcome = RunBinary({help});
+    EXPECT_EQ(outcome.status, 255);
+    ASSERT_EQ(outcome.errors.rfind("usage: brovelin ", 0), 0u) << outcome.errors;
+    for (const std::string& text : mentioned)
+      EXPECT_NE(outcome.errors.find(text), std::string::npos) << text;
   }
 }
 

@@ -437,9 +437,26 @@ TEST(Password, ChangePasswordWithoutTheExportStillUnloads) {
   EXPECT_EQ(platform::ModuleLoadCount("MPR.DLL"), 0);
 }
 
+// /a ends with 0 whatever happens, so the test looks for every trace a
+// mistaken path would leave: a provider called, a module left loaded, a
+// saver run (its clock, the running state, the password check), a window,
+// a message to the owner or a line on stderr.
 TEST(Password, ChangePasswordWithoutMprDoesNothing) {
   Protected s;
-  EXPECT_EQ(s.run("/a 5"), 0);
+  change = PasswordChange();
+  const platform::NativeId owner = s.foreignPreviewWindow();
+  const DWORD startedAt = s.sim().now();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(s.run("/a " + std::to_string(owner)), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(change.calls, 0);
+  EXPECT_EQ(platform::ModuleLoadCount("MPR.DLL"), 0);
+  EXPECT_EQ(verifier.calls, 0);
+  EXPECT_EQ(s.sim().now(), startedAt) << "no loop ran";
+  EXPECT_TRUE(s.sim().saverRunningCalls().empty());
+  EXPECT_TRUE(s.sim().foreignMessages(owner).empty());
+  EXPECT_EQ(FindWindowA("WindowsScreenSaverClass", nullptr), nullptr);
+  EXPECT_EQ(s.window(), nullptr);
 }
 
 // An input-method module that crashes when the saver window detaches its

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "tests/common/processes.h"
 
 namespace {
 
@@ -55,41 +56,11 @@ TEST(BackendChoice, FollowsTheEnvironment) {
   }
 }
 
-struct Outcome {
-  int status = -1;
-  std::string error;
-};
-
 // Runs the binary with exactly these variables (and no display of either kind).
-Outcome RunBinary(const std::vector<const char*>& variables,
-                  const std::vector<const char*>& arguments) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(pipeFds[1], 2);
-    close(pipeFds[0]);
-    std::vector<const char*> argv = {BROVELIN_BINARY};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    argv.push_back(nullptr);
-    std::vector<const char*> env = variables;
-    env.push_back("XDG_RUNTIME_DIR=/nonexistent-brovelin-runtime");
-    env.push_back(nullptr);
-    execve(BROVELIN_BINARY, const_cast<char* const*>(argv.data()),
-           const_cast<char* const*>(env.data()));
-    _exit(127);
-  }
-  close(pipeFds[1]);
-  Outcome outcome;
-  char buffer[256];
-  ssize_t got;
-  while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-    outcome.error.append(buffer, static_cast<size_t>(got));
-  close(pipeFds[0]);
-  int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-    outcome.status = WEXITSTATUS(status);
-  return outcome;
+restest::Outcome RunBinary(std::vector<const char*> variables,
+                           const std::vector<const char*>& arguments) {
+  variables.push_back("XDG_RUNTIME_DIR=/nonexistent-brovelin-runtime");
+  return restest::RunBinary(arguments, &variables);
 }
 
 TEST(BackendChoice, WhatTheBinarySaysWithoutItsDisplay) {
@@ -124,9 +95,9 @@ TEST(BackendChoice, WhatTheBinarySaysWithoutItsDisplay) {
       {{}, {"/c"}, "brovelin: cannot open display \"\"\n", "no session at all: X11"},
   };
   for (const Case& c : cases) {
-    const Outcome outcome = RunBinary(c.variables, c.arguments);
+    const restest::Outcome outcome = RunBinary(c.variables, c.arguments);
     EXPECT_EQ(outcome.status, 1) << c.why;
-    EXPECT_EQ(outcome.error, c.message) << c.why;
+    EXPECT_EQ(outcome.errors, c.message) << c.why;
   }
 }
 

@@ -13,6 +13,12 @@ warnings=$(groff -ww -z -man "$data/brovelin.6" 2>&1)
 [ -z "$warnings" ] || fail "groff: $warnings"
 man -l --warnings=w "$data/brovelin.6" >/dev/null 2>"$E2E_TMP/man.err"
 [ -s "$E2E_TMP/man.err" ] && fail "man: $(cat "$E2E_TMP/man.err")"
+# Every variable the program reads has its entry in the manual's ENVIRONMENT.
+environment=$(sed -n '/^\.SH ENVIRONMENT/,/^\.SH /p' "$data/brovelin.6")
+for variable in $(grep -rhoE 'getenv\("[A-Z_]+"\)' "$SOURCE_DIR"/{host,platform,scene,config} |
+                  sed 's/getenv("\(.*\)")/\1/' | sort -u); do
+  grep -qx "\.B $variable" <<<"$environment" || fail "the manual does not name $variable in ENVIRONMENT"
+done
 
 desktop-file-validate "$data/brovelin.desktop" || fail "desktop-file-validate"
 grep -qx 'Exec=brovelin /c' "$data/brovelin.desktop" || fail "the desktop entry does not open the dialog"

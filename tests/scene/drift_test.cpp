@@ -57,13 +57,43 @@ TEST(DriftPosition, StaysOnTheScreenAndMovesAtMostTwoPixels) {
   }
 }
 
-TEST(StepDriftPhases, FirstStep) {
+// How far a phase moved in one step, across its wrap at 2pi.
+double Advance(double before, double after) {
+  const double twoPi = 6.283185307179586;
+  return after >= before ? after - before : after + twoPi - before;
+}
+
+// The position phases move between 0.003 and 0.005 a frame, fastest in the
+// frame whose rate phase, already stepped, lies nearest pi/2 (a speed read
+// from the rate phase before its step peaks a frame late), and their rate
+// phases stay within [0, 2pi).
+TEST(StepDriftPhases, PositionPhasesMoveFastestWhereTheirSteppedRatePeaks) {
+  struct Track {
+    double fastest = 0, nearestPeak = 10;
+    int fastestFrame = 0, peakFrame = 0;
+    void add(int frame, double advance, double rate) {
+      if (advance > fastest) fastest = advance, fastestFrame = frame;
+      const double distance = std::fabs(rate - M_PI / 2);
+      if (distance < nearestPeak) nearestPeak = distance, peakFrame = frame;
+    }
+  } x, y;
   DriftPhases phases;
-  StepDriftPhases(phases);
-  EXPECT_EQ(phases.xRatePhase, 0.01);
-  EXPECT_EQ(phases.yRatePhase, 0.00871);
-  EXPECT_NEAR(phases.xPhase, 0.00401, 1e-8);
-  EXPECT_NEAR(phases.yPhase, 0.0040087, 1e-8);
+  for (int frame = 1; frame <= 700; ++frame) {  // within one swing of either speed
+    const DriftPhases before = phases;
+    StepDriftPhases(phases);
+    const double dx = Advance(before.xPhase, phases.xPhase);
+    const double dy = Advance(before.yPhase, phases.yPhase);
+    ASSERT_GE(dx, 0.003);
+    ASSERT_LE(dx, 0.005 + 1e-15);
+    ASSERT_GE(dy, 0.003);
+    ASSERT_LE(dy, 0.005 + 1e-15);
+    ASSERT_GE(phases.xRatePhase, 0.0);
+    ASSERT_LT(phases.xRatePhase, 6.283185307179586);
+    x.add(frame, dx, phases.xRatePhase);
+    y.add(frame, dy, phases.yRatePhase);
+  }
+  EXPECT_EQ(x.fastestFrame, x.peakFrame);
+  EXPECT_EQ(y.fastestFrame, y.peakFrame);
 }
 
 TEST(StepDriftPhases, APhaseReachingExactlyTwoPiWrapsToZero) {

@@ -7,7 +7,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "scene/settings.h"
+#include "tests/common/processes.h"
 #include "tests/common/test_files.h"
 #include "tests/scene/settings_folder.h"
 
@@ -31,7 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 using restest::Bytes;
 
-constexpr uid_t kNobody = 65534;  // Debian's unprivileged user and group
+using restest::kNobody;
+using restest::kOutOfReach;
 
 struct stat StatOf(const std::string& path) {
   struct stat info {};
@@ -45,22 +49,10 @@ std::set<std::string> NamesIn(const std::string& folder) {
   return names;
 }
 
-// Runs body in a child process and returns its exit status (-1 when it did
-// not exit normally); the child never returns into the test.
-int InChild(const std::function<int()>& body) {
-  const pid_t child = fork();
-  if (child == 0) _exit(body());
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using restest::InChild;
 
-constexpr int kOutOfReach = 77;
-
-// Runs body in a child that has no right to override file modes: as itself,
-// or as nobody when the tests run as root (who may write any file).  The
-// given paths are handed to nobody first, so that the folder stays its own.
-// kOutOfReach when nobody cannot even reach the folder (a private TMPDIR).
+// Runs body as nobody (AsNobody), the given paths handed to nobody first,
+// so that the folder stays its own.
 int Unprivileged(const std::string& folder, const std::vector<std::string>& ownPaths,
                  const std::function<void()>& body) {
   if (geteuid() == 0) {
@@ -68,11 +60,7 @@ int Unprivileged(const std::string& folder, const std::vector<std::string>& ownP
       EXPECT_EQ(lchown(path.c_str(), kNobody, kNobody), 0) << path;
     }
   }
-  return InChild([&] {
-    if (geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
-      return 1;
-    if (access(folder.c_str(), X_OK) != 0) return kOutOfReach;
+  return restest::AsNobody(folder, [&] {
     body();
     return 0;
   });
@@ -333,6 +321,50 @@ TEST_F(SettingsFile, FailedWriteKeepsThePreviousByte) {
     SaveClockSettings(0x40);
     EXPECT_EQ(Read(), Bytes{0x40});
   }
+}
+
+// Fills the file system under folder to the last block; false when it
+// would not fill.
+bool FillUp(const std::string& folder) {
+  const int fd =
+      open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const std::vector<char> block(4096, 'x');
+  ssize_t written = 0;
+  while ((written = write(fd, block.data(), block.size())) > 0) {
+  }
+  const bool full = written < 0 && errno == ENOSPC;
+  close(fd);
+  return full;
+}
+
+// A full disk (a tmpfs of two pages, in a mount namespace of a child's own)
+// has no room for a fresh copy beside the file, so the old file takes the
+// byte in place; with no old file the save cannot be made and says ENOSPC,
+// leaving no empty scratch file behind.
+TEST_F(SettingsFile, FullDiskTakesTheByteInPlaceOrSaysItIsFull) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a tmpfs";
+  const std::string folder = scratch_.path();
+  const int status = InChild([&] {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=8k,mode=0700") != 0)
+      return kOutOfReach;
+    restest::WriteBytes(folder + "/Brovelin.ini", {0xC1, 0x07});
+    if (!FillUp(folder)) return 2;
+    const ino_t inode = StatOf(folder + "/Brovelin.ini").st_ino;
+    if (SaveClockSettings(0x40) != 0) return 3;
+    if (restest::ReadBytes(folder + "/Brovelin.ini") != Bytes{0x40}) return 4;
+    if (StatOf(folder + "/Brovelin.ini").st_ino != inode) return 5;
+    if (NamesIn(folder) != std::set<std::string>{"Brovelin.ini", "filler"}) return 6;
+    unlink((folder + "/Brovelin.ini").c_str());
+    if (!FillUp(folder)) return 7;
+    if (SaveClockSettings(0x40) != ENOSPC) return 8;
+    return NamesIn(folder) == std::set<std::string>{"filler"} ? 0 : 9;
+  });
+  if (status == kOutOfReach) GTEST_SKIP() << "no mount namespace for a tmpfs";
+  EXPECT_EQ(status, 0) << "the step that failed";
+  EXPECT_EQ(NamesIn(folder), std::set<std::string>{}) << "the tmpfs went with the child";
 }
 
 /* ---- Two savers at once ----------------------------------------------------------- */

@@ -7,14 +7,17 @@
 #include "scene/settings.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -24,6 +27,7 @@
 #include "host/saver_host.h"
 #include "scene/scene_options.h"
 #include "scene/scene_state.h"
+#include "tests/common/processes.h"
 #include "tests/common/test_files.h"
 #include "tests/scene/settings_folder.h"
 
@@ -97,27 +101,75 @@ TEST_F(SettingsFolder, HomeConfigServesWhenXdgIsUnsetEmptyOrRelative) {
         << (xdg ? xdg : "unset");
   }
   EXPECT_TRUE(std::filesystem::is_directory(scratch_.path() + "/.config"));
-  // With neither variable, or with a HOME that is not absolute (it would name
-  // a folder under the current directory), there is no folder: the default,
-  // no save, and nothing made where the process happens to stand.
-  unsetenv("XDG_CONFIG_HOME");
-  const std::filesystem::path savedCwd = std::filesystem::current_path();
-  std::filesystem::current_path(scratch_.path());
+  setenv("HOME", savedHome.c_str(), 1);
+}
+
+// The home folder of nobody's passwd entry, where a process run as nobody
+// without a usable HOME keeps its settings.
+std::string NobodysHome() {
+  const struct passwd* entry = getpwuid(restest::kNobody);
+  return entry && entry->pw_dir ? entry->pw_dir : "";
+}
+
+// Without a usable HOME (unset, empty, or relative: it would name a folder
+// under the current directory) the home of the user's passwd entry serves,
+// as for other programs.  Run as nobody, whose entry names a folder that
+// does not exist, so that nothing is made in a real home; the save then
+// fails and says why, and nothing is made where the process stands, in a
+// folder nobody may write to.
+TEST_F(SettingsFolder, PasswdHomeServesWhenHomeIsUnsetEmptyOrRelative) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as nobody";
+  const std::string home = NobodysHome();
+  if (home.empty() || home[0] != '/' || std::filesystem::exists(home))
+    GTEST_SKIP() << "nobody's home must be a folder that does not exist: " << home;
+  std::filesystem::permissions(scratch_.path(), std::filesystem::perms::all);
   for (const char* badHome : {static_cast<const char*>(nullptr), "", "home", "./home", "~"}) {
     SCOPED_TRACE(badHome ? badHome : "unset");
-    if (badHome) {
-      setenv("HOME", badHome, 1);
-    } else {
-      unsetenv("HOME");
-    }
-    EXPECT_EQ(SettingsFilePath(), "");
-    SaveClockSettings(0x00);
-    EXPECT_EQ(LoadClockSettings(), SETTINGS_DEFAULT);
+    const int status = restest::AsNobody(scratch_.path(), [&] {
+      unsetenv("XDG_CONFIG_HOME");
+      if (badHome) {
+        setenv("HOME", badHome, 1);
+      } else {
+        unsetenv("HOME");
+      }
+      if (chdir(scratch_.path().c_str()) != 0) return 2;
+      if (SettingsFilePath() != home + "/.config/Brovelin.ini") return 3;
+      if (SaveClockSettings(0x00) == 0) return 4;
+      return LoadClockSettings() == SETTINGS_DEFAULT ? 0 : 5;
+    });
+    if (status == restest::kOutOfReach) GTEST_SKIP() << "nobody cannot reach " << scratch_.path();
+    EXPECT_EQ(status, 0);
   }
-  std::filesystem::current_path(savedCwd);
   EXPECT_FALSE(std::filesystem::exists(scratch_.path() + "/home"));
   EXPECT_FALSE(std::filesystem::exists(scratch_.path() + "/~"));
-  setenv("HOME", savedHome.c_str(), 1);
+}
+
+// A home the user may not write to: with no configuration folder yet the
+// save cannot make one, and with one the file cannot be written; each says
+// EACCES and leaves what was there.
+TEST_F(SettingsFolder, UnwritableHomeSaysWhyAndLeavesItAsItWas) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as nobody";
+  namespace fs = std::filesystem;
+  const std::string home = scratch_.path() + "/home";
+  fs::permissions(scratch_.path(), fs::perms::owner_all | fs::perms::others_exec);
+  fs::create_directory(home);
+  fs::permissions(home, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  auto saveAsNobody = [&] {
+    return restest::AsNobody(scratch_.path(), [&] {
+      unsetenv("XDG_CONFIG_HOME");
+      setenv("HOME", home.c_str(), 1);
+      return SaveClockSettings(0x40) == EACCES ? 0 : 1;
+    });
+  };
+  int status = saveAsNobody();
+  if (status == restest::kOutOfReach) GTEST_SKIP() << "nobody cannot reach " << scratch_.path();
+  EXPECT_EQ(status, 0) << "no folder to make";
+  EXPECT_FALSE(fs::exists(home + "/.config"));
+  fs::create_directory(home + "/.config");
+  restest::WriteBytes(home + "/.config/Brovelin.ini", {0xC1});
+  EXPECT_EQ(saveAsNobody(), 0) << "a file to leave alone";
+  EXPECT_EQ(restest::ReadBytes(home + "/.config/Brovelin.ini"), Bytes{0xC1});
+  EXPECT_EQ(std::distance(fs::directory_iterator(home + "/.config"), fs::directory_iterator()), 1);
 }
 
 // The folder query may use 250 bytes and the path 256: a folder of 242
@@ -192,6 +244,31 @@ TEST_F(SettingsFolder, UnreadableFileGivesTheDefaultAndTakesNoSave) {
   SaveClockSettings(0x40);
   EXPECT_TRUE(std::filesystem::is_directory(File()));
   EXPECT_EQ(LoadClockSettings(), 0x01);
+}
+
+// A save says whether it worked, and when not, why: the errno of the step
+// that failed, for the dialog to tell the user.
+TEST_F(SettingsFolder, SaveSaysWhyItFailed) {
+  const std::string scratch = scratch_.path(), file = File();
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    int expected;
+  } cases[] = {
+      {"a good save", [] {}, 0},
+      {"a folder where the file should be", [&] { std::filesystem::create_directory(file); },
+       EISDIR},
+      {"a FIFO where the file should be", [&] { mkfifo(file.c_str(), 0600); }, EOPNOTSUPP},
+      {"a folder that takes no file", [] { UseFolder("/proc/self"); }, ENOENT},
+      {"no settings folder at all", [&] { UseFolder(scratch + std::string(300, 'x')); }, ENOENT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(file);
+    UseFolder(scratch);
+    c.arrange();
+    EXPECT_EQ(SaveClockSettings(0x40), c.expected);
+  }
 }
 
 // Root may write anywhere it has permission bits for, so the unwritable

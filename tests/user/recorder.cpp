@@ -44,6 +44,7 @@ headless::Simulator& Fresh(const headless::Config& config) {
   WNDCLASSA wc{};
   wc.lpfnWndProc = RecordingProc;
   wc.lpszClassName = "Recorder";
+  wc.cbWndExtra = sizeof(LONG_PTR);  // one slot, DWLP_MSGRESULT
   RegisterClassA(&wc);
   return sim;
 }

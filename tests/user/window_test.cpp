@@ -345,6 +345,11 @@ TEST(Windows, LongsEnablingAndShowing) {
   EXPECT_EQ(78, GetWindowLongPtrA(child, GWLP_USERDATA));
   SetWindowLongPtrA(top, DWLP_MSGRESULT, 5);
   EXPECT_EQ(5, GetWindowLongPtrA(top, DWLP_MSGRESULT));
+  // The class has room for one slot: the next one is no storage at all.
+  const int beyond = static_cast<int>(sizeof(LONG_PTR));
+  EXPECT_EQ(0, SetWindowLongPtrA(top, beyond, 6));
+  EXPECT_EQ(0, GetWindowLongPtrA(top, beyond));
+  EXPECT_EQ(0, GetWindowLongPtrA(top, 1)) << "a slot that would run past the end";
   EXPECT_TRUE(GetWindowLongPtrA(child, GWL_STYLE) & WS_CHILD);
   EXPECT_EQ(0, GetWindowLongPtrA(child, GWL_EXSTYLE));
   EXPECT_EQ(0, SetWindowLongPtrA(top, GWL_EXSTYLE, WS_EX_TOPMOST));

@@ -14,6 +14,7 @@
 #     id): it takes the focus, and Alt+F4 and a close request leave it open,
 #     Tab, the arrows and Space work, and so does a click on OK.
 #  5. `brovelin /c` with a window in the foreground: that window owns the dialog.
+#  6. A save that fails: a message box over the dialog, then status 2.
 # With E2E_WM=openbox it all runs under a real window manager, which then
 # gives the dialog its focus (without one the dialog takes it itself), and at
 # the end is killed, leaving its properties behind, which must count for nothing.
@@ -196,6 +197,28 @@ xdotool mousemove --window "$dialog" "$ok_x" "$ok_y" click 1
 wait_exit
 [ "$status" = 1 ] || fail "a click on OK of the third dialog: exit $status, expected 1"
 [ "$(settings_byte)" = 40 ] || fail "a click on OK of the third dialog wrote '$(settings_byte)', expected 40"
+# A save that fails: the settings file is a folder.  A message box over the
+# dialog, its transient, takes the focus; Enter closes it, the dialog ends
+# with 2 and one line on stderr names the file and the reason.
+good_config=$XDG_CONFIG_HOME
+export XDG_CONFIG_HOME="$work/broken"
+mkdir -p "$XDG_CONFIG_HOME/Brovelin.ini"
+start_dialog /c 2>"$work/save.err"
+xdotool key space
+box_shown() {
+  box=$(xdotool search --onlyvisible --name "Brovelin" 2>/dev/null | grep -vx "$dialog" | head -n1)
+  [ -n "$box" ] && focused "$box"
+}
+poll box_shown || fail "no message box with the focus after a failed save"
+transient=$(xprop -id "$box" WM_TRANSIENT_FOR | awk '{print $NF}')
+[ "$((transient))" = "$dialog" ] || fail "the message box's WM_TRANSIENT_FOR is '$transient', expected $dialog"
+sleep 0.3
+xdotool key Return
+wait_exit
+[ "$status" = 2 ] || fail "a failed save exited with $status, expected 2"
+[ "$(cat "$work/save.err")" = "brovelin: cannot save the settings to $XDG_CONFIG_HOME/Brovelin.ini: Is a directory" ] ||
+  fail "a failed save said: $(cat "$work/save.err")"
+export XDG_CONFIG_HOME=$good_config
 if [ -n "$WM_PID" ]; then
   # A window manager killed outright leaves its properties on the root,
   # naming windows that have gone: the dialog then takes the focus itself.

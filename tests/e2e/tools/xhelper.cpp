@@ -141,6 +141,19 @@ int MakeWindow(int width, int height, unsigned long rgb, bool argb = false, Plac
   for (;;) pause();
 }
 
+// An InputOnly window: it exists, and nothing can be drawn inside it.
+int MakeInputOnlyWindow(int width, int height) {
+  Window window =
+      XCreateWindow(gDisplay, DefaultRootWindow(gDisplay), 0, 0, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height), 0, 0, InputOnly, CopyFromParent, 0, nullptr);
+  XMapWindow(gDisplay, window);
+  XSync(gDisplay, False);
+  printf("%lu\n", window);
+  fflush(stdout);
+  signal(SIGTERM, [](int) { _exit(0); });
+  for (;;) pause();
+}
+
 int MakeFramedClient(const char* className, const char* title) {
   Window root = DefaultRootWindow(gDisplay);
   Window frame = XCreateSimpleWindow(gDisplay, root, 0, 0, 300, 220, 0, 0, 0x808080);
@@ -460,6 +473,7 @@ int main(int argc, char** argv) {
     return MakeWindow(atoi(argv[2]), atoi(argv[3]),
                       argc >= 5 ? strtoul(argv[4], nullptr, 16) : 0x3050A0);
   if (command == "framed" && argc >= 4) return MakeFramedClient(argv[2], argv[3]);
+  if (command == "inputonly" && argc >= 4) return MakeInputOnlyWindow(atoi(argv[2]), atoi(argv[3]));
   if (command == "popup" && argc >= 7)
     return MakeWindow(atoi(argv[4]), atoi(argv[5]), strtoul(argv[6], nullptr, 16), false,
                       Placement{atoi(argv[2]), atoi(argv[3]), true});

@@ -6,6 +6,9 @@
 #  2. `brovelin` alone: the toplevel carries the Czech title; Enter, Esc and
 #     the compositor's close request leave it open and the file untouched;
 #     Space on OK closes it with status 1 and 0x01.
+#  3. A save that fails (the settings file is a folder): a second toplevel,
+#     the message box, takes the keys; Enter closes it and the dialog ends
+#     with 2, its line on stderr naming the file and the reason.
 source "$(dirname "$0")/lib.sh"
 command -v swaymsg >/dev/null || { echo "SKIP: swaymsg is not installed"; exit 77; }
 
@@ -54,4 +57,18 @@ running "$dialog" || fail "Enter, Esc or the close request closed the dialog"
 keys -k space
 expect_exit "$dialog" 1 "no switch after Space"
 [ "$(settings_byte)" = 01 ] || fail "no switch wrote '$(settings_byte)', expected 01"
+
+rm -f "$settings"
+mkdir "$settings"
+start_dialog /c
+keys -k space
+two_toplevels() {
+  [ "$(as_nobody swaymsg -t get_tree | grep -c '"name": "Šetřič obrazovky Brovelin"')" = 2 ]
+}
+wait_until 10 two_toplevels || fail "no message box after a failed save"
+sleep 0.3
+keys -k Return
+expect_exit "$dialog" 2 "a failed save"
+[ "$(cat "$WL_TMP/dialog.err")" = "brovelin: cannot save the settings to $settings: Is a directory" ] ||
+  fail "a failed save said: $(cat "$WL_TMP/dialog.err")"
 echo PASS
