@@ -18,9 +18,11 @@ export DISPLAY=$DUMMY_DISPLAY
 wait_until 20 "$XHELPER" grabbed || fail "cannot connect to Xorg on $DISPLAY"
 [ "$(xwininfo -root | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')" = 3200x1080 ] ||
   fail "the root is not 3200x1080: $(xwininfo -root | grep -E 'Width|Height')"
-monitors=$("$DRIVER" monitors)
+monitors=$("$DRIVER" monitors 2>"$E2E_TMP/monitors.err")
 [ "$monitors" = $'monitor 0 0 1920 1080 1\nmonitor 1920 0 1280 1024 1' ] ||
   fail "the backend reports the monitors as '$monitors'"
+# Xorg with Xinerama has no RandR: asking for it must not warn.
+[ ! -s "$E2E_TMP/monitors.err" ] || fail "the backend's monitors said: $(cat "$E2E_TMP/monitors.err")"
 
 spawn saver "$BROVELIN" /s
 saver=$LAST_PID

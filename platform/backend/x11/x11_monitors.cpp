@@ -121,8 +121,11 @@ int X11Backend::monitors(NativeMonitor* out, int capacity) {
 // Asks for RandR's screen changes where the server has RandR, and for the
 // root's property changes, which is how a new RESOURCE_MANAGER shows.
 void X11Backend::watchDisplayChanges() {
-  int errorBase = 0;
-  if (XRRQueryExtension(display_, &randrEventBase_, &errorBase))
+  int opcode = 0, errorBase = 0;
+  // Asked plainly first: libXrandr, asked for RandR that a server (Xinerama
+  // on Xorg) lacks, prints a warning and leaks its per-display record.
+  if (XQueryExtension(display_, "RANDR", &opcode, &randrEventBase_, &errorBase) &&
+      XRRQueryExtension(display_, &randrEventBase_, &errorBase))
     XRRSelectInput(display_, root_, RRScreenChangeNotifyMask);
   else
     randrEventBase_ = -1;
