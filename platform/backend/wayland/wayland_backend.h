@@ -34,7 +34,8 @@ struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
 
 namespace platform {
-Backend* CreateWaylandBackend();  // also declared in backend.h; defined in wayland_backend.cpp
+Backend*
+CreateWaylandBackend();  // defined in wayland_backend.cpp; the product's table declares it too
 }
 
 namespace platform::wayland {
