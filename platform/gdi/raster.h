@@ -6,9 +6,10 @@
  * of native values, so that one loop per bitmap format serves every blit,
  * fill and shape.  ClipRect is the one clip: every operation that writes
  * pixels opens a Canvas over its bounds, which clips them to it and writes
- * only inside; the one exception, a solid fill on a window DC that the
- * display does itself (FillOnDisplay), clips its rectangle to the same
- * ClipRect first.
+ * only inside.  Two paths to a window DC skip the Canvas and clip their
+ * rectangle to the same ClipRect first: a solid fill that the display does
+ * itself (FillOnDisplay), and a plain copy from a memory bitmap in the
+ * display's format, whose rows are presented as they are (PresentRows).
  */
 #pragma once
 
