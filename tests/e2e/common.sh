@@ -5,8 +5,8 @@
 #
 # Deadlines are for things that will happen: a window that appears, a process
 # that ends.  They are generous, as on a loaded machine anything may take a
-# while; where a test claims a duration, it measures that duration itself
-# (see sigterm).
+# while.  Where a test claims a duration or a rate, it measures the
+# process's own, not the machine's (favour, sigterm).
 
 fail() {
   echo "FAIL: $*" >&2
@@ -83,19 +83,38 @@ exit_status() {
   echo "$status"
 }
 
+# favour PID...: real-time priority (SCHED_FIFO) for processes whose own
+# timing a test measures, and for a launcher's command with its launcher.  On
+# a loaded machine a process that wakes waits for a CPU, at load 50 on 2 cores
+# some 75 ms, longer than a frame: a frame rate or the time from a signal to
+# the end would be the machine's figure, not the process's.  With priority it
+# is the process's own, and a wait on another process still shows in it.
+# Where priority is not granted, a note, and the figures are the machine's.
+favour() {
+  local pid one
+  for pid; do
+    for one in "$pid" ${REAL_PID[$pid]:-}; do
+      chrt -a -f -p 10 "$one" >/dev/null 2>&1 || echo "note: no real-time priority for $one"
+    done
+  done
+}
+
 # sigterm PID: sends SIGTERM to a process that spawn started and waits for
 # it: TOOK_MS is how long it took to end, END_STATUS its exit status (KILLED
 # when it had not ended 20 s later and was killed).  The shell waits on its
-# child and reads the clock without starting a process, so nothing polls and
-# the figure is the process's own, however loaded the machine.
+# child and reads the clock without starting a process, and it and the
+# process are favoured meanwhile, so nothing polls and the figure is the
+# process's own, however loaded the machine.
 sigterm() {
-  local start ended status=0
+  local start ended status=0 timer
+  favour "$1" $BASHPID
   sleep 20 &
-  local timer=$!
+  timer=$!
   start=${EPOCHREALTIME/[.,]/}
   kill -TERM "${REAL_PID[$1]:-$1}"
   wait -n -p ended "$1" "$timer" || status=$?
   TOOK_MS=$(((${EPOCHREALTIME/[.,]/} - start) / 1000))
+  chrt -o -p 0 $BASHPID 2>/dev/null
   END_STATUS=$status
   if [ "$ended" = "$timer" ]; then
     END_STATUS=KILLED
@@ -105,6 +124,14 @@ sigterm() {
     kill "$timer" 2>/dev/null
     wait "$timer" 2>/dev/null
   fi
+}
+
+# ended_in_a_second WHAT: the process sigterm signalled ended, by the signal
+# or with a status of its own, within the second a hack is allowed.
+ended_in_a_second() {
+  echo "$1: ended $TOOK_MS ms after SIGTERM, status $END_STATUS"
+  [ "$END_STATUS" != KILLED ] || fail "$1: still running 20 s after SIGTERM"
+  [ "$TOOK_MS" -le 1000 ] || fail "$1: took $TOOK_MS ms to end after SIGTERM"
 }
 
 # expect_exit PID STATUS WHAT: the process ends within 20 s with STATUS.
