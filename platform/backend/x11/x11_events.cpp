@@ -64,11 +64,14 @@ void X11Backend::waitEvents(bool hasDeadline, DWORD deadline, EventSink& sink) {
   if (revents != 0) dispatchPending(sink);
 }
 
-// Reports what has already arrived, without waiting.
+// Reports what has already arrived, without waiting.  A refused grab is
+// tried here too: a saver whose every frame is late (a loaded machine) never
+// waits.
 void X11Backend::pollEvents(EventSink& sink) {
   display();
   checkTermination();
   checkResume(sink);
+  retryGrabs();
   dispatchPending(sink);
 }
 
