@@ -11,11 +11,9 @@ saver=$LAST_PID
 favour "$saver"
 wait_until 20 clock_shown 326 || fail "no clock alone on black: $("$PPM_TOOL" bbox "$WL_TMP/run/screen.ppm") $(grep -v '^\[' "$WL_TMP/saver.err")"
 
-# The picture of the clock's square changes.
-read -r x0 y0 x1 y1 _ < <("$PPM_TOOL" bbox "$WL_TMP/run/screen.ppm")
-region="$x0,$y0 $((x1 - x0))x$((y1 - y0))"
-shot "$WL_TMP/run/before.ppm" "$region" || fail "grim failed"
-moved() { shot "$WL_TMP/run/after.ppm" "$region" && ! cmp -s "$WL_TMP/run/before.ppm" "$WL_TMP/run/after.ppm"; }
+# The screen changes (the whole of it: the clock soon leaves any square it was in).
+cp "$WL_TMP/run/screen.ppm" "$WL_TMP/run/before.ppm"
+moved() { shot "$WL_TMP/run/screen.ppm" && ! cmp -s "$WL_TMP/run/before.ppm" "$WL_TMP/run/screen.ppm"; }
 wait_until 20 moved || fail "the clock does not move"
 
 # Frames: the saver's own commits, which WAYLAND_DEBUG stamps with the
