@@ -55,12 +55,23 @@ poll() {
   done
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# A window manager starts once a client can connect, on a server that does
+# not regenerate when that client leaves (-noreset), or the window manager,
+# connecting in that moment, would be refused.  Without one the server
+# regenerates between the dialogs, as the later steps expect.
+with_wm=no
+[ "${E2E_WM:-}" = openbox ] && with_wm=yes
+no_reset=()
+[ $with_wm = yes ] && no_reset=(-noreset)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "${no_reset[@]}" 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 poll grep -q . "$work/display" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
 export XDG_CONFIG_HOME="$work/config"
-[ "${E2E_WM:-}" = openbox ] && start_openbox "$work/wm"
+if [ $with_wm = yes ]; then
+  poll xprop -root -len 0 >/dev/null 2>&1 || fail "cannot connect to Xvfb on $DISPLAY"
+  start_openbox "$work/wm"
+fi
 
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
