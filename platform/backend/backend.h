@@ -1,14 +1,16 @@
 /*
  * backend.h: the small interface between the platform layer (kernel/, user/,
- * gdi/) and the native system.  Two backends implement it: x11/ for the
- * product and headless/ for the tests and tools.  The layer above never sees
- * a native type; a window is named by its NativeId, which is also its HWND.
- * A third, wayland/, shows the product on a Wayland compositor.
+ * gdi/) and the native system.  Each backend lives in a folder of its own
+ * and implements it; the product picks one from a table (name, when it
+ * serves, its maker) kept beside the executable's start-up, and the tests and
+ * tools install the headless simulator instead.  The layer above never sees a
+ * native type; a window is named by its NativeId, which is also its HWND.
  */
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "platform/win32.h"
 
@@ -170,29 +172,35 @@ Backend& CurrentBackend();
 // this, tests and tools install the simulator instead.
 using BackendMaker = Backend* (*)();
 void SetProductBackendMaker(BackendMaker maker);
-// The product's backend as the environment asks (defined beside the
-// executable's start-up, which alone links the X11 and Wayland backends).
+// The product's backend as the environment and command line ask, from
+// ProductBackends().
 Backend* MakeProductBackend();
 // Installs a backend (the headless simulator); the layer takes ownership.
 void InstallBackend(Backend* backend);
 // The backend in use, or null when none has been made yet (nothing is created).
 Backend* InstalledBackend();
-// The product backend, defined in x11/.  It opens the display on the first
-// call that needs one; without a display it prints one line and exits with 1.
-Backend* CreateX11Backend();
-// The backend for a Wayland session, defined in wayland/.  It connects on the
-// first call that needs the compositor; without one it prints one line and
-// exits with 1.
-Backend* CreateWaylandBackend();
 
-// The product's choice between its two backends, from the environment.
-enum class BackendKind { X11, Wayland };
+// What the choice of the product's backend reads: the environment's
+// variables ("NAME=value", null-ended, as environ) and the command line
+// after the program's name.
 struct BackendEnvironment {
-  const char* forced = nullptr;          // BROVELIN_BACKEND: "x11" or "wayland"
-  const char* waylandDisplay = nullptr;  // WAYLAND_DISPLAY
-  const char* hackWindow = nullptr;      // XSCREENSAVER_WINDOW
-  bool previewSwitch = false;            // the command line asks for a preview inside a window
+  const char* const* variables = nullptr;
+  const char* arguments = "";
+  const char* variable(const char* name) const;  // its value, or null when unset or empty
 };
-BackendKind ChooseBackend(const BackendEnvironment& environment);
+// One row of the product's table of backends: the name BROVELIN_BACKEND
+// gives it, whether it serves this session when none is named, its maker.
+struct BackendRow {
+  const char* name;
+  bool (*applies)(const BackendEnvironment& environment);
+  Backend* (*make)();
+};
+// The row BROVELIN_BACKEND names, else the first row that applies, else the
+// last (the fallback).  A name no row has is said once on stderr and ignored.
+const BackendRow& ChooseBackend(std::span<const BackendRow> rows,
+                                const BackendEnvironment& environment);
+// The product's table, in order of preference (beside the executable's
+// start-up, the one target that links every product backend).
+std::span<const BackendRow> ProductBackends();
 
 }  // namespace platform

@@ -1,19 +1,24 @@
 /*
- * product_backend.cpp: the product's own backend, made the first time the
- * layer needs one.  It is built into the executable only, the one target that
- * links both the X11 and the Wayland backend; the tests and tools link the
- * simulator instead.
+ * product_backend.cpp: the product's table of backends, read the first time
+ * the layer needs one.  It is built into the executable only, the one target
+ * that links every product backend; the tests and tools link the simulator
+ * instead.  A backend joins the product with its folder, its CMake target and
+ * a row here.
  */
-#include <cstdio>
-#include <cstdlib>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "platform/backend/backend.h"
 
 namespace platform {
-namespace {
 
-bool Set(const char* value) { return value && *value; }
+// The makers, each defined in its backend's folder.  Each opens its display
+// on the first call that needs it; without one it prints one line and exits 1.
+Backend* CreateWaylandBackend();
+Backend* CreateX11Backend();
+
+namespace {
 
 // The command line after argv[0], which we quoted ourselves.
 const char* Arguments() {
@@ -25,32 +30,39 @@ const char* Arguments() {
   return p;
 }
 
-// Does the command line name an X window to draw into: a preview ("/p N",
-// "-l N" first) or xscreensaver's -window-id?
-bool CommandLineNamesXWindow() {
-  const char* p = Arguments();
+// Does the command line or xscreensaver name an X window to draw into: a
+// preview ("/p N", "-l N" first), -window-id, XSCREENSAVER_WINDOW?
+bool NamesXWindow(const BackendEnvironment& environment) {
+  const char* p = environment.arguments;
+  if (environment.variable("XSCREENSAVER_WINDOW")) return true;
   if (strstr(p, " -window-id ") || strstr(p, " --window-id ")) return true;
   while (*p == ' ' || *p == '\t') ++p;
   while (*p == '/' || *p == '-') ++p;
   return *p == 'p' || *p == 'P' || *p == 'l' || *p == 'L';
 }
 
+bool InWaylandSession(const BackendEnvironment& environment) {
+  return environment.variable("WAYLAND_DISPLAY") && !NamesXWindow(environment);
+}
+
+bool Always(const BackendEnvironment&) { return true; }
+
+// In order of preference; the last is the fallback, which says in one line
+// that it has no display when there is none.
+constexpr BackendRow kBackends[] = {
+    {"wayland", InWaylandSession, CreateWaylandBackend},
+    {"x11", Always, CreateX11Backend},
+};
+
 }  // namespace
 
-// The backend the environment asks for; an unknown BROVELIN_BACKEND is said
-// once and otherwise ignored.
+std::span<const BackendRow> ProductBackends() { return kBackends; }
+
 Backend* MakeProductBackend() {
   BackendEnvironment environment;
-  environment.forced = getenv("BROVELIN_BACKEND");
-  environment.waylandDisplay = getenv("WAYLAND_DISPLAY");
-  environment.hackWindow = getenv("XSCREENSAVER_WINDOW");
-  environment.previewSwitch = CommandLineNamesXWindow();
-  if (Set(environment.forced) && strcmp(environment.forced, "x11") != 0 &&
-      strcmp(environment.forced, "wayland") != 0)
-    std::fprintf(stderr, "brovelin: BROVELIN_BACKEND \"%s\" is neither x11 nor wayland\n",
-                 environment.forced);
-  return ChooseBackend(environment) == BackendKind::Wayland ? CreateWaylandBackend()
-                                                            : CreateX11Backend();
+  environment.variables = environ;
+  environment.arguments = Arguments();
+  return ChooseBackend(kBackends, environment).make();
 }
 
 }  // namespace platform

@@ -3,21 +3,20 @@
  *
  * Tests and tools install the headless simulator before anything else.  The
  * product's start-up names how its backend is made, so the first call makes
- * it: Wayland in a Wayland session, X11 otherwise.  A preview and
- * xscreensaver's window are X windows, so those always go to X11, which
- * without a display says so in one line and ends.
+ * it, from a table of backends that this file reads without knowing any of
+ * them: the one BROVELIN_BACKEND names, else the first that serves the
+ * session, else the last.
  */
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/internal.h"
 
 namespace platform {
 namespace {
-
-bool Set(const char* value) { return value && *value; }
 
 BackendMaker& ProductMaker() {
   static BackendMaker maker = nullptr;
@@ -31,14 +30,28 @@ std::unique_ptr<Backend>& Installed() {
 
 }  // namespace
 
-// A forced choice wins; X windows (a preview's parent, xscreensaver's
-// window) need X11; a Wayland session gets Wayland; anything else X11.
-BackendKind ChooseBackend(const BackendEnvironment& environment) {
-  if (Set(environment.forced) && strcmp(environment.forced, "x11") == 0) return BackendKind::X11;
-  if (Set(environment.forced) && strcmp(environment.forced, "wayland") == 0)
-    return BackendKind::Wayland;
-  if (environment.previewSwitch || Set(environment.hackWindow)) return BackendKind::X11;
-  return Set(environment.waylandDisplay) ? BackendKind::Wayland : BackendKind::X11;
+const char* BackendEnvironment::variable(const char* name) const {
+  const size_t length = std::strlen(name);
+  for (const char* const* entry = variables; entry && *entry; ++entry) {
+    if (std::strncmp(*entry, name, length) == 0 && (*entry)[length] == '=')
+      return (*entry)[length + 1] ? *entry + length + 1 : nullptr;
+  }
+  return nullptr;
+}
+
+const BackendRow& ChooseBackend(std::span<const BackendRow> rows,
+                                const BackendEnvironment& environment) {
+  if (const char* forced = environment.variable("BROVELIN_BACKEND")) {
+    for (const BackendRow& row : rows)
+      if (std::strcmp(row.name, forced) == 0) return row;
+    std::string names;
+    for (const BackendRow& row : rows) names.append(names.empty() ? "" : ", ").append(row.name);
+    std::fprintf(stderr, "brovelin: BROVELIN_BACKEND \"%s\" is none of %s\n", forced,
+                 names.c_str());
+  }
+  for (const BackendRow& row : rows)
+    if (row.applies(environment)) return row;
+  return rows.back();
 }
 
 // The installed backend; the first call without one makes the product's.

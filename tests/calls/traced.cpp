@@ -111,16 +111,22 @@ void End(size_t entry, std::vector<std::string> args, std::string result, bool i
   record.injected = injected;
 }
 
+// "@N"; appended, not "@" + to_string(), which g++ 12 -O2 wrongly flags (-Wrestrict).
+std::string HandleName(int number) {
+  std::string name(1, '@');
+  return name.append(std::to_string(number));
+}
+
 std::string Handle(const void* pointer) {
   if (!pointer) return "null";
   auto [at, fresh] = S().handles.emplace(pointer, int(S().handles.size()) + 1);
-  return "@" + std::to_string(at->second);
+  return HandleName(at->second);
 }
 
 std::string AsKnownHandle(const std::string& number) {
   const uintptr_t value = static_cast<uintptr_t>(std::strtoull(number.c_str(), nullptr, 0));
   auto found = S().handles.find(reinterpret_cast<const void*>(value));
-  return found == S().handles.end() ? number : "@" + std::to_string(found->second);
+  return found == S().handles.end() ? number : HandleName(found->second);
 }
 
 std::string Number(long long value, bool isUnsigned) {
@@ -137,7 +143,9 @@ std::string Text(const char* text) {
   if (!text) return "null";
   if (IS_INTRESOURCE(text))
     return Decimal(static_cast<long long>(reinterpret_cast<uintptr_t>(text)));
-  return "\"" + std::string(text) + "\"";
+  std::string quoted(1, '"');  // appended, for the same -Wrestrict as HandleName's
+  quoted.append(text);
+  return quoted.append(1, '"');
 }
 
 std::string Fields(const RECT* r) {

@@ -104,14 +104,18 @@ class GdiTest : public ::testing::Test {
   virtual headless::Config config() const { return headless::Config(); }
 };
 
-class PaletteDisplayTest : public GdiTest {
+// Base's test on a display of Bits bits per pixel.
+template <class Base, int Bits>
+class OnDisplayOfBits : public Base {
  protected:
   headless::Config config() const override {
-    headless::Config c;
-    c.bitsPerPixel = 8;
+    headless::Config c = Base::config();
+    c.bitsPerPixel = Bits;
     return c;
   }
 };
+using PaletteDisplayTest = OnDisplayOfBits<GdiTest, 8>;
+using HighColourDisplayTest = OnDisplayOfBits<GdiTest, 16>;
 
 }  // namespace gdi_test
 

@@ -1,6 +1,6 @@
-# lib.sh: what every end-to-end script shares: its own Xvfb on a display the
-# server picks (-displayfd), polling with a deadline instead of fixed sleeps,
-# and cleaning up every process the script started.  With E2E_WM=openbox the
+# lib.sh: what every X11 end-to-end script shares: its own Xvfb on a display
+# the server picks (-displayfd), and questions about the screen; starting,
+# polling and cleaning up come from common.sh.  With E2E_WM=openbox the
 # server gets a real window manager as soon as it is up (wm.sh).
 #
 # The scripts get BROVELIN, XHELPER, DRIVER and FACE_BMP from CTest.
@@ -15,16 +15,8 @@ done
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/wm.sh"
 
-E2E_TMP=$(mktemp -d)
-E2E_PIDS=()
 XVFB_PID=""
-
-cleanup() {
-  for pid in "${E2E_PIDS[@]}" $XVFB_PID; do kill "$pid" 2>/dev/null; done
-  for pid in "${E2E_PIDS[@]}" $XVFB_PID; do wait "$pid" 2>/dev/null; done
-  rm -rf "$E2E_TMP"
-}
-trap cleanup EXIT
+server_pids() { echo $XVFB_PID; }
 
 # start_xvfb WxHxD [USER]: a fresh server, run as USER if given, with the
 # further options in XVFB_ARGS (words, e.g. "-cc 2"); exports DISPLAY.
@@ -58,30 +50,6 @@ kill_xvfb() {
   XVFB_PID=""
   local n=${DISPLAY#:}
   rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
-}
-
-# spawn NAME COMMAND...: starts a background process, its output in $E2E_TMP/NAME.
-spawn() {
-  local name=$1
-  shift
-  "$@" >"$E2E_TMP/$name.out" 2>"$E2E_TMP/$name.err" &
-  LAST_PID=$!
-  E2E_PIDS+=("$LAST_PID")
-}
-
-# exit_status PID: waits for a process that has ended and prints its status.
-exit_status() {
-  local status=0
-  wait "$1" || status=$?
-  echo "$status"
-}
-
-# expect_exit PID STATUS WHAT: the process ends within 20 s with STATUS.
-expect_exit() {
-  wait_until 20 stopped "$1" || fail "$3: still running"
-  local status
-  status=$(exit_status "$1")
-  [ "$status" = "$2" ] || fail "$3: exit status $status, expected $2"
 }
 
 # saver_window: "id x y w h override mapped" of the full-screen saver window.

@@ -14,21 +14,21 @@ xprop -id "$id" _NET_WM_NAME _NET_WM_STATE | grep -q '"Screen Saver"' || fail "n
 xprop -id "$id" _NET_WM_STATE | grep -q '_NET_WM_STATE_ABOVE, _NET_WM_STATE_FULLSCREEN' || fail "no _NET_WM_STATE"
 
 # The test square is at (10, 10): red, green, blue and white quarters.
-wait_until 5 pixel_is 0 20 20 FF0000 || fail "square not presented"
+wait_until 20 pixel_is 0 20 20 FF0000 || fail "square not presented"
 [ "$("$XHELPER" pixel 0 330 330)" = FFFFFF ] || fail "square's last quarter"
 [ "$("$XHELPER" pixel 0 5 5)" = 000000 ] || fail "outside the square is not black"
 
 # A window mapped over the saver is covered again at once.
 spawn cover "$XHELPER" window 640 480 FFFF00
-wait_until 5 test -s "$E2E_TMP/cover.out" || fail "no covering window"
+wait_until 20 test -s "$E2E_TMP/cover.out" || fail "no covering window"
 top_is() {  # top_is ID: ID is the topmost child of the root (xwininfo lists the top first)
   [ "$(xwininfo -root -children | awk '/^ +0x/ {print $1; exit}')" = "$(printf '0x%x' "$1")" ]
 }
-wait_until 5 top_is "$id" || fail "saver did not raise itself"
-wait_until 5 pixel_is 0 5 5 000000 || fail "saver area not black after the raise"
+wait_until 20 top_is "$id" || fail "saver did not raise itself"
+wait_until 20 pixel_is 0 5 5 000000 || fail "saver area not black after the raise"
 
 expect_line() {  # expect_line LINE: the driver reports it
-  wait_until 5 grep -qxF "$1" "$E2E_TMP/driver.out" || fail "driver did not report '$1': $(cat "$E2E_TMP/driver.out")"
+  wait_until 20 grep -qxF "$1" "$E2E_TMP/driver.out" || fail "driver did not report '$1': $(cat "$E2E_TMP/driver.out")"
 }
 # Table of input: what xdotool does, then the lines the driver must print.
 xdotool key a

@@ -16,7 +16,7 @@ start_saver() {
   read -r id x y w h override mapped < <(saver_window)
   [ "$x $y $w $h $override $mapped" = "0 0 640 480 1 1" ] || fail "$1: geometry $x $y $w $h $override $mapped"
   wait_until 20 clock_shown 0 326 || fail "$1: no clock on the screen: $("$XHELPER" bbox 0)"
-  wait_until 5 has_focus "$id" || fail "$1: the saver window does not have the focus: $(xdotool getwindowfocus)"
+  wait_until 20 has_focus "$id" || fail "$1: the saver window does not have the focus: $(xdotool getwindowfocus)"
   sleep 0.2  # a grab's own focus events, or a window manager's answer to them, must not end it
   running "$saver" || fail "$1: the saver ended by itself"
 }
@@ -44,7 +44,7 @@ expect_exit "$saver" 0 "after a movement of 3 + 2 pixels"
 # focus moving to the other while the saver holds its grabs ends it.
 for n in 1 2; do
   spawn "plain$n" "$XHELPER" window 120 90 808080
-  wait_until 5 test -s "$E2E_TMP/plain$n.out" || fail "no plain window $n"
+  wait_until 20 test -s "$E2E_TMP/plain$n.out" || fail "no plain window $n"
 done
 xdotool windowfocus --sync "$(cat "$E2E_TMP/plain1.out")"
 start_saver focus

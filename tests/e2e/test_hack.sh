@@ -16,7 +16,7 @@ covered() { pixel_is 0 "$(($(corner_x "$1") + 2))" "$(($(corner_y "$1") + 2))" 3
 for size in "640 480" "200 150"; do
   set -- $size
   spawn "host$1" "$XHELPER" window "$1" "$2" FFFFFF  # white: an unpainted area shows
-  wait_until 5 test -s "$E2E_TMP/host$1.out" || fail "no host window"
+  wait_until 20 test -s "$E2E_TMP/host$1.out" || fail "no host window"
   host=$(cat "$E2E_TMP/host$1.out")
   max=$((($1 < 326) ? $2 : 326))
   if [ "$1" = 200 ]; then
@@ -33,15 +33,15 @@ for size in "640 480" "200 150"; do
   pixel_is "$host" 2 2 000000 || fail "$size: the background is not black"
   spawn "cover$1" "$XHELPER" popup "$(corner_x "$host")" "$(corner_y "$host")" 60 40 3050A0
   cover=$LAST_PID
-  wait_until 5 covered "$host" || fail "$size: the covering window is not over the corner"
+  wait_until 20 covered "$host" || fail "$size: the covering window is not over the corner"
   kill "$cover"
   wait "$cover" 2>/dev/null
-  wait_until 5 pixel_is "$host" 2 2 000000 || fail "$size: the uncovered area stays $("$XHELPER" pixel "$host" 2 2)"
+  wait_until 20 pixel_is "$host" 2 2 000000 || fail "$size: the uncovered area stays $("$XHELPER" pixel "$host" 2 2)"
   xdotool mousemove 20 20 click 1 key a mousemove 100 100
   sleep 0.5  # input must not end it
   running "$hack" || fail "$size: input ended the hack"
-  kill -TERM "$hack"
-  wait_until 3 stopped "$hack" || fail "$size: still running after SIGTERM"
+  sigterm "$hack"
+  ended_in_a_second "$size"
   [ ! -s "$E2E_TMP/hack.err" ] || fail "$size: the hack said: $(cat "$E2E_TMP/hack.err")"
   "$XHELPER" destroy "$host"
 done

@@ -37,11 +37,15 @@ figure_shown() {
   [ "$count" -gt 30 ] && [ "$x0" -lt 12 ] && [ "$y1" -gt 760 ] && [ $((y1 - y0)) -le 20 ]
 }
 
-# -fps: the figure appears, and the square is put 25 times a second.
+# -fps: the figure appears, and the square is put 25 +/- 1 times a second,
+# counted by the server over 8 s.  The saver is favoured: on a loaded machine
+# its wake-ups would come late enough to miss frames.
 start_saver fps -fps
+favour "$SAVER_PID"
 wait_until 20 figure_shown "$window" || fail "-fps: no figure at the bottom left: $("$XHELPER" bbox "$window" 0 744 200 24)"
-frames=$("$XHELPER" frames "$window" 4 300)
-[ "$frames" -ge 80 ] && [ "$frames" -le 104 ] || fail "-fps: $frames squares in 4 s, not about 100"
+frames=$("$XHELPER" frames "$window" 8 300)
+echo "-fps: $frames squares in 8 s"
+[ "$frames" -ge 192 ] && [ "$frames" -le 208 ] || fail "-fps: $frames squares in 8 s, not 25 +/- 1 a second"
 [ -z "$(cat "$E2E_TMP/fps.err")" ] || fail "-fps: said $(cat "$E2E_TMP/fps.err")"
 stop_saver "-fps"
 

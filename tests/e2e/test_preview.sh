@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 
 start_xvfb 640x480x24
 spawn host "$XHELPER" window 200 150 3050A0
-wait_until 5 test -s "$E2E_TMP/host.out" || fail "no host window"
+wait_until 20 test -s "$E2E_TMP/host.out" || fail "no host window"
 host=$(cat "$E2E_TMP/host.out")
 
 "$BROVELIN" /l 99999 2>"$E2E_TMP/refused.err"

@@ -21,11 +21,11 @@ expect_exit "$first" 0 "first saver after a key"
 
 # A saver window that a window manager manages is activated through it.
 spawn wm "$XHELPER" wm
-wait_until 5 grep -qx wm "$E2E_TMP/wm.out" || fail "no stand-in window manager"
+wait_until 20 grep -qx wm "$E2E_TMP/wm.out" || fail "no stand-in window manager"
 spawn managed "$XHELPER" framed WindowsScreenSaverClass "Screen Saver"
-wait_until 5 test -s "$E2E_TMP/managed.out" || fail "no managed saver window"
+wait_until 20 test -s "$E2E_TMP/managed.out" || fail "no managed saver window"
 managed=$(cat "$E2E_TMP/managed.out")
 spawn third "$BROVELIN" /s
 expect_exit "$LAST_PID" 0 "start beside a managed saver window"
-wait_until 5 grep -qx "active $managed" "$E2E_TMP/wm.out" || fail "no _NET_ACTIVE_WINDOW: $(cat "$E2E_TMP/wm.out")"
+wait_until 20 grep -qx "active $managed" "$E2E_TMP/wm.out" || fail "no _NET_ACTIVE_WINDOW: $(cat "$E2E_TMP/wm.out")"
 echo PASS

@@ -7,22 +7,18 @@ source "$(dirname "$0")/lib.sh"
 export XDG_CONFIG_HOME="$E2E_TMP/config"
 start_xvfb 640x480x24
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 no_saver_window() { ! has_saver_window; }
 
 # ends_within_a_second_while_stalled PID WHAT: stops the server, sends
-# SIGTERM and measures how long the process takes to go (polled up to 3 s).
+# SIGTERM and times the process's end.  The process is favoured from the
+# stop on, so that it has run into the stopped server before the signal.
 ends_within_a_second_while_stalled() {
+  favour "$1"
   kill -STOP "$XVFB_PID"
   sleep 0.3  # the saver now waits on a server that does not answer
-  local start end
-  start=$(now_ms)
-  kill -TERM "$1"
-  wait_until 3 stopped "$1"
-  end=$(now_ms)
+  sigterm "$1"
   kill -CONT "$XVFB_PID"
-  stopped "$1" || fail "$2: still running 3 s after SIGTERM with the server stopped"
-  [ $((end - start)) -le 1000 ] || fail "$2: took $((end - start)) ms to end after SIGTERM"
+  ended_in_a_second "$2, the server stopped"
 }
 
 spawn saver "$BROVELIN" /s
@@ -34,7 +30,7 @@ ends_within_a_second_while_stalled "$LAST_PID" "full screen"
 wait_until 20 no_saver_window || fail "the ended saver's window stays"
 
 spawn host "$XHELPER" window 640 480 000000
-wait_until 5 test -s "$E2E_TMP/host.out" || fail "no host window"
+wait_until 20 test -s "$E2E_TMP/host.out" || fail "no host window"
 host=$(cat "$E2E_TMP/host.out")
 XSCREENSAVER_WINDOW=$(printf '0x%x' "$host") spawn hack "$BROVELIN" /s
 wait_until 20 clock_shown "$host" 326 || fail "hack: no clock in xscreensaver's window"

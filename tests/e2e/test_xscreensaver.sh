@@ -2,12 +2,14 @@
 # Under the real xscreensaver daemon: a private ~/.xscreensaver names the
 # saver, installed as built, in its programs list.  `xscreensaver-command
 # -activate` shows the clock in the window xscreensaver made and handed over
-# in XSCREENSAVER_WINDOW; `-deactivate` ends the saver within 2 seconds.
-# xscreensaver refuses to run as root, so the daemon, its hacks and its
-# commands run as nobody, with a home in the test's folder.
+# in XSCREENSAVER_WINDOW; `-deactivate` ends the saver, within a second of
+# the SIGTERM xscreensaver sends it (what xscreensaver takes before that is
+# its own, and seconds on a loaded machine).  xscreensaver refuses to run as
+# root, so the daemon, its hacks and its commands run as nobody, with a home
+# in the test's folder.
 source "$(dirname "$0")/lib.sh"
 
-for tool in xscreensaver xscreensaver-command runuser; do
+for tool in xscreensaver xscreensaver-command runuser strace; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 [ "$(id -u)" = 0 ] || { echo "SKIP: running as nobody needs root"; exit 77; }
@@ -42,11 +44,13 @@ spawn daemon runuser -u nobody -- env HOME="$E2E_TMP/home" DISPLAY="$DISPLAY" xs
 daemon=$LAST_PID
 wait_until 20 as_nobody xscreensaver-command -time || fail "the daemon does not answer: $(cat "$E2E_TMP/daemon.err")"
 
-# The running saver: the process whose executable is the installed copy.
+# The running saver: the process whose executable is the installed copy
+# (asked of the shell alone: a process started for each of hundreds is slow
+# on a loaded machine).
 saver_pid() {
   local exe pid
   for exe in /proc/[0-9]*/exe; do
-    [ "$(readlink "$exe" 2>/dev/null)" = "$installed" ] || continue
+    [ "$exe" -ef "$installed" ] || continue
     pid=${exe#/proc/}
     echo "${pid%/exe}"
     return 0
@@ -64,14 +68,23 @@ wait_until 20 clock_shown "$window" 326 || fail "no clock in xscreensaver's wind
 read -r seen inFace < <("$XHELPER" colors "$window" "$FACE_BMP")
 [ "$inFace" -ge 60 ] || fail "only $inFace of $seen colours in the window are the clock face's"
 
-# Timed from the daemon's answer, so that a slow start of the command on a
-# loaded machine does not count against the saver.
+# The saver's part of -deactivate: strace, favoured with the saver, stamps
+# the SIGTERM as the kernel hands it over and the saver's end.
+strace -q -ttt -e trace=none -e signal=TERM -o "$E2E_TMP/saver.trace" -p "$pid" 2>"$E2E_TMP/strace.err" &
+tracer=$!
+E2E_PIDS+=("$tracer")
+favour "$tracer" "$pid"
+traced() { [ "$(awk '/^TracerPid:/ {print $2}' "/proc/$pid/status")" = "$tracer" ]; }
+wait_until 20 traced || fail "strace did not attach to the saver: $(cat "$E2E_TMP/strace.err")"
 as_nobody xscreensaver-command -deactivate >/dev/null || fail "-deactivate was refused"
-asked=$(date +%s%3N)
-wait_until 10 no_saver || fail "the saver still runs 10 seconds after -deactivate"
-took=$(($(date +%s%3N) - asked))
-[ "$took" -le 2000 ] || fail "the saver ended $took ms after -deactivate, later than 2 seconds"
+wait_until 20 no_saver || fail "the saver still runs 20 seconds after -deactivate"
+wait_until 20 stopped "$tracer" || fail "strace outlived the saver"
+read -r signalled ended < <(awk '/--- SIGTERM/ && !s {s = $1} /^[0-9.]+ \+\+\+/ {e = $1} END {print s, e}' "$E2E_TMP/saver.trace")
+[ -n "$signalled" ] || fail "the saver ended without a SIGTERM: $(cat "$E2E_TMP/saver.trace")"
+took=$(awk -v s="$signalled" -v e="$ended" 'BEGIN {printf "%d", (e - s) * 1000}')
+echo "the saver ended $took ms after xscreensaver's SIGTERM: $(tail -n1 "$E2E_TMP/saver.trace")"
+[ "$took" -le 1000 ] || fail "the saver ended $took ms after xscreensaver's SIGTERM, later than a second"
 running "$daemon" || fail "the daemon ended: $(cat "$E2E_TMP/daemon.err")"
 as_nobody xscreensaver-command -exit >/dev/null  # the daemon ends its own helpers
-wait_until 10 stopped "$daemon" || fail "the daemon did not exit"
+wait_until 20 stopped "$daemon" || fail "the daemon did not exit"
 echo PASS

@@ -38,7 +38,8 @@ std::string FolderValue(const std::string& text, bool relative) {
   size_t start = 0;
   for (int parts = 0; parts < 6; ++parts) {
     size_t stop = text.find('\x01', start);
-    tail += "/" + SafeComponent(text.substr(start, stop - start));
+    tail += '/';  // apart: "/" + a temporary is a false -Wrestrict in g++ 12 -O2
+    tail += SafeComponent(text.substr(start, stop - start));
     if (stop == std::string::npos) break;
     start = stop + 1;
   }

@@ -149,15 +149,6 @@ TEST_F(GdiTest, DeviceCapsOfATrueColourDisplay) {
   DeleteDC(dc);
 }
 
-class HighColourDisplayTest : public GdiTest {
- protected:
-  headless::Config config() const override {
-    headless::Config c;
-    c.bitsPerPixel = 16;
-    return c;
-  }
-};
-
 // The display's own depth is reported; its bitmaps still hold 0x00RRGGBB.
 TEST_F(HighColourDisplayTest, ReportsItsDepthAndKeepsTrueColourBitmaps) {
   EXPECT_EQ(GetDeviceCaps(ScreenDc(), BITSPIXEL), 16);

@@ -30,14 +30,7 @@ class WindowTest : public GdiTest {
   HDC dc_ = nullptr;
 };
 
-class PaletteWindowTest : public WindowTest {
- protected:
-  headless::Config config() const override {
-    headless::Config c;
-    c.bitsPerPixel = 8;
-    return c;
-  }
-};
+using PaletteWindowTest = OnDisplayOfBits<WindowTest, 8>;
 
 TEST_F(WindowTest, TheWindowHasOneDcForItsLife) {
   EXPECT_EQ(platform::WindowDc(reinterpret_cast<HWND>(window_)), dc_);

@@ -18,42 +18,57 @@
 namespace {
 
 using platform::BackendEnvironment;
-using platform::BackendKind;
+
+// The name of the product's backend for these variables and this command line.
+std::string Chosen(std::vector<const char*> variables, const char* arguments) {
+  variables.push_back(nullptr);
+  BackendEnvironment environment;
+  environment.variables = variables.data();
+  environment.arguments = arguments;
+  return platform::ChooseBackend(platform::ProductBackends(), environment).name;
+}
 
 TEST(BackendChoice, FollowsTheEnvironment) {
   struct Case {
-    const char* forced;
-    const char* waylandDisplay;
-    const char* hackWindow;
-    bool preview;
-    BackendKind expected;
+    std::vector<const char*> variables;
+    const char* arguments;
+    const char* expected;
     const char* why;
   };
+  const char* session = "WAYLAND_DISPLAY=wayland-0";
+  const char* hack = "XSCREENSAVER_WINDOW=0x400001";
   const Case cases[] = {
-      {nullptr, nullptr, nullptr, false, BackendKind::X11, "no Wayland session"},
-      {nullptr, "wayland-0", nullptr, false, BackendKind::Wayland, "a Wayland session"},
-      {nullptr, "", nullptr, false, BackendKind::X11, "an empty WAYLAND_DISPLAY is no session"},
-      {"x11", "wayland-0", nullptr, false, BackendKind::X11,
+      {{}, " /s", "x11", "no Wayland session"},
+      {{session}, " /s", "wayland", "a Wayland session"},
+      {{"WAYLAND_DISPLAY="}, " /s", "x11", "an empty WAYLAND_DISPLAY is no session"},
+      {{"BROVELIN_BACKEND=x11", session},
+       " /s",
+       "x11",
        "forced X11 in a Wayland session (XWayland)"},
-      {"wayland", nullptr, nullptr, false, BackendKind::Wayland, "forced Wayland"},
-      {"wayland", nullptr, "0x400001", true, BackendKind::Wayland,
+      {{"BROVELIN_BACKEND=wayland"}, " /s", "wayland", "forced Wayland"},
+      {{"BROVELIN_BACKEND=wayland", hack},
+       " /p 4194305",
+       "wayland",
        "forced Wayland wins over X windows"},
-      {nullptr, "wayland-0", nullptr, true, BackendKind::X11, "a preview's parent is an X window"},
-      {nullptr, "wayland-0", "0x400001", false, BackendKind::X11,
-       "xscreensaver's window is an X window"},
-      {nullptr, "wayland-0", "", false, BackendKind::Wayland,
-       "an empty XSCREENSAVER_WINDOW names none"},
-      {"gtk", "wayland-0", nullptr, false, BackendKind::Wayland, "an unknown name is ignored"},
-      {"", nullptr, nullptr, false, BackendKind::X11, "an empty name is ignored"},
+      {{session}, " /p 4194305", "x11", "a preview's parent is an X window"},
+      {{session}, " -l 4194305", "x11", "so is the -l form's"},
+      {{session}, " -root -window-id 0x400001", "x11", "-window-id names an X window"},
+      {{session, hack}, "", "x11", "xscreensaver's window is an X window"},
+      {{session, "XSCREENSAVER_WINDOW="}, "", "wayland", "an empty XSCREENSAVER_WINDOW names none"},
+      {{"BROVELIN_BACKEND=", session}, " /s", "wayland", "an empty name is ignored"},
+      {{"WAYLAND_DISPLAYS=x", "XWAYLAND_DISPLAY=wayland-0"},
+       " /s",
+       "x11",
+       "only the variable itself counts, not one its name begins or ends"},
   };
-  for (const Case& c : cases) {
-    BackendEnvironment environment;
-    environment.forced = c.forced;
-    environment.waylandDisplay = c.waylandDisplay;
-    environment.hackWindow = c.hackWindow;
-    environment.previewSwitch = c.preview;
-    EXPECT_EQ(platform::ChooseBackend(environment), c.expected) << c.why;
-  }
+  for (const Case& c : cases) EXPECT_EQ(Chosen(c.variables, c.arguments), c.expected) << c.why;
+}
+
+TEST(BackendChoice, AnUnknownNameIsSaidAndIgnored) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Chosen({"BROVELIN_BACKEND=gtk", "WAYLAND_DISPLAY=wayland-0"}, " /s"), "wayland");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "brovelin: BROVELIN_BACKEND \"gtk\" is none of wayland, x11\n");
 }
 
 // Runs the binary with exactly these variables (and no display of either kind).

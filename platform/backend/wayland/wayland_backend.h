@@ -42,7 +42,8 @@ struct wp_viewport;
 struct wp_single_pixel_buffer_manager_v1;
 
 namespace platform {
-Backend* CreateWaylandBackend();  // also declared in backend.h; defined in wayland_backend.cpp
+Backend*
+CreateWaylandBackend();  // defined in wayland_backend.cpp; the product's table declares it too
 }
 
 namespace platform::wayland {

@@ -24,7 +24,7 @@
 #include "platform/backend/common/keys.h"
 
 namespace platform {
-Backend* CreateX11Backend();  // also declared in backend.h; defined in x11_backend.cpp
+Backend* CreateX11Backend();  // defined in x11_backend.cpp; the product's table declares it too
 }
 
 namespace platform::x11 {

@@ -62,11 +62,14 @@ void X11Backend::waitEvents(bool hasDeadline, DWORD deadline, EventSink& sink) {
 
 // Reports what has already arrived, without waiting.  A socket read within
 // the last frame is recent enough: the next wait looks at the socket again
-// before it sleeps, so a frame costs no read that finds nothing.
+// before it sleeps, so a frame costs no read that finds nothing.  A refused
+// grab is tried here too: a saver whose every frame is late (a loaded
+// machine) never waits.
 void X11Backend::pollEvents(EventSink& sink) {
   display();
   checkTermination();
   checkResume(sink);
+  retryGrabs();
   if (static_cast<int32_t>(tickCount() - lastReadTick_) < kFrameWaitMs)
     dispatchQueued(sink);
   else

@@ -46,25 +46,34 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-  grep -q . "$work/display" 2>/dev/null && break
-  sleep 0.1
-done
-grep -q . "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-export XDG_CONFIG_HOME="$work/config"
-[ "${E2E_WM:-}" = openbox ] && start_openbox "$work/wm"
-
-# Polls every 50 ms for up to 10 s until the command succeeds.
+# Polls every 50 ms for up to 20 s (long, for a loaded machine) until the
+# command succeeds.
 poll() {
-  for _ in $(seq 200); do
-    "$@" && return 0
+  local end=$((SECONDS + 20))
+  until "$@"; do
+    [ $SECONDS -ge $end ] && return 1
     sleep 0.05
   done
-  return 1
 }
+
+# A window manager starts once a client can connect, on a server that does
+# not regenerate when that client leaves (-noreset), or the window manager,
+# connecting in that moment, would be refused.  Without one the server
+# regenerates between the dialogs, as the later steps expect.
+with_wm=no
+[ "${E2E_WM:-}" = openbox ] && with_wm=yes
+no_reset=()
+[ $with_wm = yes ] && no_reset=(-noreset)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "${no_reset[@]}" 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+poll grep -q . "$work/display" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+export XDG_CONFIG_HOME="$work/config"
+if [ $with_wm = yes ]; then
+  poll xprop -root -len 0 >/dev/null 2>&1 || fail "cannot connect to Xvfb on $DISPLAY"
+  start_openbox "$work/wm"
+fi
+
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 # Starts brovelin with the given arguments and waits for its dialog to show
@@ -72,7 +81,7 @@ focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 start_dialog() {
   "$brovelin" "$@" &
   saver=$!
-  dialog=$(timeout 15 xdotool search --sync --onlyvisible --name "Brovelin" | head -n1)
+  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name "Brovelin" | head -n1)
   [ -n "$dialog" ] || fail "no dialog window for brovelin $*"
   poll focused "$dialog" || fail "the dialog for brovelin $* has no focus: $(xdotool getwindowfocus)"
   sleep 0.3
@@ -90,13 +99,11 @@ ok_centre() {
     } END { print x, y }'
 }
 
+ended() { ! kill -0 "$saver" 2>/dev/null; }
+
 # Waits for brovelin to exit and leaves its status in $status.
 wait_exit() {
-  for _ in $(seq 100); do
-    kill -0 "$saver" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$saver" 2>/dev/null && fail "brovelin did not exit"
+  poll ended || fail "brovelin did not exit"
   wait "$saver"
   status=$?
   saver=
@@ -112,12 +119,8 @@ settings_byte() { od -An -tx1 "$XDG_CONFIG_HOME/Brovelin.ini" 2>/dev/null | tr -
 start_dialog /c
 read -r unowned_x unowned_y <<<"$(corner "$dialog")"
 "$snapshot" --args=/c --out="$out/dialog_expected.png" || fail "the snapshot tool failed"
-same=no
-for _ in 1 2 3 4 5; do  # the first paint may still be on its way
-  "$xtool" compare "$dialog" "$out/dialog_expected.png" >/dev/null && { same=yes; break; }
-  sleep 0.3
-done
-[ "$same" = yes ] ||
+same_as_snapshot() { "$xtool" compare "$dialog" "$out/dialog_expected.png" >/dev/null; }
+poll same_as_snapshot ||  # the first paint may still be on its way
   fail "the dialog on X differs from its snapshot: $("$xtool" compare "$dialog" "$out/dialog_expected.png"); see $out/dialog_expected.png.*.ppm"
 xdotool key --delay 150 Tab Up Tab Tab space Tab space
 wait_exit
@@ -140,10 +143,7 @@ wait_exit
 rm -f "$XDG_CONFIG_HOME/Brovelin.ini"
 "$xtool" window 200 100 400 300 >"$work/owner" &
 owner_tool=$!
-for _ in $(seq 50); do
-  grep -q . "$work/owner" 2>/dev/null && break
-  sleep 0.1
-done
+poll grep -q . "$work/owner" 2>/dev/null
 owner=$(head -n1 "$work/owner")
 [ -n "$owner" ] || fail "no owner window"
 start_dialog "/c:$owner"

@@ -72,16 +72,28 @@ Window Target(const char* text) {
   return window ? window : DefaultRootWindow(gDisplay);
 }
 
-// The window's pixels as 0xRRGGBB, through whichever colormap is installed.
-std::vector<uint32_t> ReadWindow(Window window, int* width, int* height) {
+// A rectangle of a window; by default the whole window.
+struct Area {
+  int x = 0, y = 0, width = 1 << 30, height = 1 << 30;
+};
+
+// The pixels of an area of the window, which is clipped to the window, as
+// 0xRRGGBB, through whichever colormap is installed.  Only that area crosses
+// the connection: the whole of a large screen is a long wait on a loaded
+// machine.
+std::vector<uint32_t> ReadArea(Window window, Area& area) {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(gDisplay, window, &attributes)) return {};
-  *width = attributes.width;
-  *height = attributes.height;
-  XImage* image = XGetImage(gDisplay, window, 0, 0, static_cast<unsigned>(*width),
-                            static_cast<unsigned>(*height), AllPlanes, ZPixmap);
+  int right = std::min(attributes.width, area.x + std::min(area.width, attributes.width));
+  int bottom = std::min(attributes.height, area.y + std::min(area.height, attributes.height));
+  area.x = std::max(area.x, 0), area.y = std::max(area.y, 0);
+  area.width = right - area.x, area.height = bottom - area.y;
+  if (area.width <= 0 || area.height <= 0) return {};
+  XImage* image = XGetImage(gDisplay, window, area.x, area.y, static_cast<unsigned>(area.width),
+                            static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
   if (!image) return {};
-  std::vector<uint32_t> pixels(static_cast<size_t>(*width) * static_cast<size_t>(*height));
+  const int width = area.width, height = area.height;
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
   Visual* visual = attributes.visual;
   bool mapped = visual->c_class != TrueColor && visual->c_class != DirectColor;
   std::vector<XColor> table;
@@ -94,8 +106,8 @@ std::vector<uint32_t> ReadWindow(Window window, int* width, int* height) {
     for (size_t i = 0; i < table.size(); ++i) table[i].pixel = i;
     XQueryColors(gDisplay, map, table.data(), static_cast<int>(table.size()));
   }
-  for (int y = 0; y < *height; ++y)
-    for (int x = 0; x < *width; ++x) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
       unsigned long value = XGetPixel(image, x, y);
       uint32_t rgb = 0;
       if (mapped && value < table.size())
@@ -103,9 +115,17 @@ std::vector<uint32_t> ReadWindow(Window window, int* width, int* height) {
                                     (table[value].blue >> 8));
       else if (!mapped)
         rgb = static_cast<uint32_t>(value & 0xFFFFFF);
-      pixels[static_cast<size_t>(y) * static_cast<size_t>(*width) + static_cast<size_t>(x)] = rgb;
+      pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = rgb;
     }
   XDestroyImage(image);
+  return pixels;
+}
+
+std::vector<uint32_t> ReadWindow(Window window, int* width, int* height) {
+  Area whole;
+  std::vector<uint32_t> pixels = ReadArea(window, whole);
+  *width = whole.width;
+  *height = whole.height;
   return pixels;
 }
 
@@ -201,37 +221,39 @@ void Find(Window from, const char* className, const char* title) {
   if (children) XFree(children);
 }
 
-// Within the region [left, right) x [top, bottom) of the window only.
-// Prints the bounding box of the not-black pixels in a region of a picture.
-void PrintBox(const std::vector<uint32_t>& pixels, int width, int height, int left, int top,
-              int right, int bottom) {
-  int x0 = width, y0 = height, x1 = -1, y1 = -1, count = 0;
-  for (int y = std::max(top, 0); y < std::min(height, bottom); ++y)
-    for (int x = std::max(left, 0); x < std::min(width, right); ++x)
-      if (pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] !=
-          0) {
+// Prints the bounding box, in window coordinates, of the not-black pixels
+// of a region of a picture of the window's area, and how many there are.
+void PrintBox(const std::vector<uint32_t>& pixels, const Area& picture, const Area& region) {
+  if (pixels.empty()) return;  // the window could not be read
+  const int left = std::max(region.x, picture.x), top = std::max(region.y, picture.y);
+  const int right = std::min(region.x + region.width, picture.x + picture.width);
+  const int bottom = std::min(region.y + region.height, picture.y + picture.height);
+  int x0 = right, y0 = bottom, x1 = left - 1, y1 = top - 1, count = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      if (pixels[static_cast<size_t>(y - picture.y) * static_cast<size_t>(picture.width) +
+                 static_cast<size_t>(x - picture.x)] != 0) {
         x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
         ++count;
       }
   printf("%d %d %d %d %d\n", x0, y0, x1 + 1, y1 + 1, count);
 }
 
-int BoundingBox(Window window, int left = 0, int top = 0, int right = 1 << 30,
-                int bottom = 1 << 30) {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels = ReadWindow(window, &width, &height);
-  PrintBox(pixels, width, height, left, top, right, bottom);
+// Of an area of the window only if given; only that area is read.
+int BoundingBox(Window window, Area area = {}) {
+  std::vector<uint32_t> pixels = ReadArea(window, area);
+  PrintBox(pixels, area, area);
   return pixels.empty() ? 1 : 0;
 }
 
 // One reading of the window, a box for each "X Y W H" region.
 int BoundingBoxes(Window window, int count, char** regions) {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels = ReadWindow(window, &width, &height);
-  for (int i = 0; i + 3 < count; i += 4) {
-    const int x = atoi(regions[i]), y = atoi(regions[i + 1]);
-    PrintBox(pixels, width, height, x, y, x + atoi(regions[i + 2]), y + atoi(regions[i + 3]));
-  }
+  Area whole;
+  std::vector<uint32_t> pixels = ReadArea(window, whole);
+  for (int i = 0; i + 3 < count; i += 4)
+    PrintBox(
+        pixels, whole,
+        Area{atoi(regions[i]), atoi(regions[i + 1]), atoi(regions[i + 2]), atoi(regions[i + 3])});
   return pixels.empty() ? 1 : 0;
 }
 
@@ -496,17 +518,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "bbox" && argc >= 7)
-    return BoundingBox(Target(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[3]) + atoi(argv[5]),
-                       atoi(argv[4]) + atoi(argv[6]));
+    return BoundingBox(Target(argv[2]),
+                       Area{atoi(argv[3]), atoi(argv[4]), atoi(argv[5]), atoi(argv[6])});
   if (command == "bbox" && argc >= 3) return BoundingBox(Target(argv[2]));
   if (command == "bboxes" && argc >= 7) return BoundingBoxes(Target(argv[2]), argc - 3, argv + 3);
   if (command == "pixel" && argc >= 5) {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels = ReadWindow(Target(argv[2]), &width, &height);
-    int x = atoi(argv[3]), y = atoi(argv[4]);
-    if (x < 0 || y < 0 || x >= width || y >= height) return 1;
-    printf("%06X\n",
-           pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]);
+    Area one{atoi(argv[3]), atoi(argv[4]), 1, 1};
+    std::vector<uint32_t> pixels = ReadArea(Target(argv[2]), one);
+    if (pixels.size() != 1 || one.x != atoi(argv[3]) || one.y != atoi(argv[4])) return 1;
+    printf("%06X\n", pixels[0]);
     return 0;
   }
   if (command == "colors" && argc >= 4) return Colours(Target(argv[2]), argv[3]);

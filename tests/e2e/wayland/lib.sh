@@ -1,8 +1,8 @@
 # lib.sh: what the Wayland end-to-end scripts share: a headless sway of
 # their own, run as the unprivileged user nobody (sway refuses root) with a
 # private runtime folder, home and configuration; the saver and the tools
-# (grim, wtype) run as that user in that session.  Polling with deadlines,
-# and cleaning up every process the script started.
+# (grim, wtype) run as that user in that session.  Starting, polling and
+# cleaning up come from common.sh, with every command run as nobody.
 #
 # The scripts get BROVELIN and PPM_TOOL from CTest.
 
@@ -14,24 +14,12 @@ for tool in sway grim wtype runuser; do
 done
 [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1 || { echo "SKIP: needs root to run sway as nobody"; exit 77; }
 
-WL_TMP=$(mktemp -d)
+WL_TMP=$E2E_TMP
 chmod 0755 "$WL_TMP"  # nobody must reach the runtime folder and the binary's output
-WL_PIDS=()     # runuser's pids: waiting on one gives its command's exit status
-declare -A REAL_PID  # runuser's pid -> its command's own pid (runuser forwards no SIGTERM)
+declare -n WL_PIDS=E2E_PIDS  # the names of before, for the scripts that use them
 SWAY_PID=""
-
-# stop PID: ends a process that spawn or start_sway started.
-stop() {
-  kill "${REAL_PID[$1]:-$1}" 2>/dev/null
-  wait "$1" 2>/dev/null
-}
-
-cleanup() {
-  for pid in "${WL_PIDS[@]}" $SWAY_PID; do kill "${REAL_PID[$pid]:-$pid}" 2>/dev/null; done
-  for pid in "${WL_PIDS[@]}" $SWAY_PID; do wait "$pid" 2>/dev/null; done
-  rm -rf "$WL_TMP"
-}
-trap cleanup EXIT
+server_pids() { echo $SWAY_PID; }
+E2E_LAUNCHER=(as_nobody)
 
 # as_nobody COMMAND...: runs COMMAND in the session as nobody.
 as_nobody() {
@@ -42,17 +30,8 @@ as_nobody() {
     XDG_CONFIG_HOME="$WL_TMP/home/config" "${session[@]}" "$@"
 }
 
-# in_background NAME COMMAND...: as_nobody in the background, noting the
-# command's own pid beside runuser's (LAST_PID).
-in_background() {
-  local name=$1
-  shift
-  as_nobody sh -c 'echo $$ >"$0"; exec "$@"' "$WL_TMP/pids/$name.pid" "$@" >"$WL_TMP/$name.out" 2>"$WL_TMP/$name.err" &
-  LAST_PID=$!
-  wait_until 20 test -s "$WL_TMP/pids/$name.pid" || wait_until 1 stopped "$LAST_PID" || fail "$name did not start"
-  REAL_PID[$LAST_PID]=$(cat "$WL_TMP/pids/$name.pid" 2>/dev/null)
-  rm -f "$WL_TMP/pids/$name.pid"
-}
+# in_background NAME COMMAND...: as_nobody in the background (launch).
+in_background() { launch "$@"; }
 
 wayland_socket() { ls "$WL_TMP/run" 2>/dev/null | grep -m1 '^wayland-[0-9]*$'; }
 
@@ -78,20 +57,6 @@ CONF
   WAYLAND_DISPLAY=$(wayland_socket)
   SWAYSOCK=$(ls "$WL_TMP"/run/sway-ipc.*.sock 2>/dev/null | head -n1)
   wait_until 20 as_nobody grim -t ppm "$WL_TMP/run/probe.ppm" || fail "sway does not answer grim"
-}
-
-# spawn NAME COMMAND...: starts COMMAND as nobody in the background, its output in $WL_TMP/NAME.
-spawn() {
-  in_background "$@"
-  WL_PIDS+=("$LAST_PID")
-}
-
-# expect_exit PID STATUS WHAT: the process ends within 20 s with STATUS.
-expect_exit() {
-  wait_until 20 stopped "$1" || fail "$3: still running"
-  local status=0
-  wait "$1" || status=$?
-  [ "$status" = "$2" ] || fail "$3: exit status $status, expected $2"
 }
 
 # shot FILE [GEOMETRY]: a screenshot (PPM) of the output or of "x,y wxh".

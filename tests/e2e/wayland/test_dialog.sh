@@ -40,7 +40,7 @@ same_as_snapshot() {
 start_sway 1024x768
 start_dialog /c
 "$SNAPSHOT" --args=/c --out="$WL_TMP/expected.png" >/dev/null || fail "the snapshot tool failed"
-wait_until 5 same_as_snapshot || fail "the dialog differs from its snapshot: $(same_as_snapshot)"
+wait_until 20 same_as_snapshot || fail "the dialog differs from its snapshot: $(same_as_snapshot)"
 keys -d 150 -k Tab -k Up -k Tab -k Tab -k space -k Tab -k space
 expect_exit "$dialog" 1 "/c after the key walk"
 [ "$(settings_byte)" = 40 ] || fail "/c wrote '$(settings_byte)', expected 40"

@@ -1,29 +1,40 @@
 #!/usr/bin/env bash
 # The full-screen saver on a headless sway: the clock alone on a black
-# screen, moving at 25 frames per second; a second start finds the first and
-# exits 0; a key ends the saver with 0 (while the keyboard is still there, so
-# it is the key and not the keyboard's going that ends it).
+# screen, moving, at 25 +/- 1 frames per second; a second start finds the
+# first and exits 0; a key ends the saver with 0 (while the keyboard is still
+# there, so it is the key and not the keyboard's going that ends it).
 source "$(dirname "$0")/lib.sh"
 
 start_sway 1920x1080
-spawn saver "$BROVELIN" /s
+spawn saver env WAYLAND_DEBUG=1 "$BROVELIN" /s
 saver=$LAST_PID
-wait_until 20 clock_shown 326 || fail "no clock alone on black: $("$PPM_TOOL" bbox "$WL_TMP/run/screen.ppm") $(cat "$WL_TMP/saver.err")"
+favour "$saver"
+wait_until 20 clock_shown 326 || fail "no clock alone on black: $("$PPM_TOOL" bbox "$WL_TMP/run/screen.ppm") $(grep -v '^\[' "$WL_TMP/saver.err")"
 
-# Frames: distinct pictures of the clock's square in screenshots taken as
-# fast as grim allows.  Fewer shots on a loaded machine only lower the count,
-# so the upper bound holds however slow grim is.
-read -r x0 y0 x1 y1 _ < <("$PPM_TOOL" bbox "$WL_TMP/run/screen.ppm")
-region="$x0,$y0 $((x1 - x0))x$((y1 - y0))"
-start=$(date +%s%N)
-for i in $(seq -w 1 60); do shot "$WL_TMP/run/frame$i.ppm" "$region" || fail "grim failed"; done
-elapsed_ms=$((($(date +%s%N) - start) / 1000000))
-distinct=$(cat "$WL_TMP"/run/frame*.ppm | split -b "$(stat -c %s "$WL_TMP/run/frame01.ppm")" --filter=md5sum - |
-           uniq | wc -l)
-fps=$((distinct * 1000 / elapsed_ms))
-echo "distinct frames: $distinct in $elapsed_ms ms ($fps per second)"
-[ "$fps" -ge 10 ] || fail "the clock moves at $fps frames per second, expected 25"
-[ "$fps" -le 30 ] || fail "the clock draws $fps frames per second, more than its 25"
+# The screen changes (the whole of it: the clock soon leaves any square it was in).
+cp "$WL_TMP/run/screen.ppm" "$WL_TMP/run/before.ppm"
+moved() { shot "$WL_TMP/run/screen.ppm" && ! cmp -s "$WL_TMP/run/before.ppm" "$WL_TMP/run/screen.ppm"; }
+wait_until 20 moved || fail "the clock does not move"
+
+# Frames: the buffers the saver attaches, one a frame to the square's own
+# surface (its parent's commit that moves it attaches none), which
+# WAYLAND_DEBUG stamps with the saver's clock (in ms, wrapping at 2^32 us),
+# counted over 8 s of that clock.  Screenshots would count grim's pace and
+# the compositor's as well.
+commit_stamps() {
+  awk '/ -> wl_surface@[0-9]+\.attach\(wl_buffer@/ {
+         stamp = $0; sub(/\].*/, "", stamp); sub(/^\[ */, "", stamp)
+         if (stamp + 0 < last) wrap += 4294967.296
+         last = stamp + 0; printf "%.3f\n", last + wrap }' "$WL_TMP/saver.err"
+}
+from=$(commit_stamps | tail -n1)
+frames_after() { commit_stamps | awk -v from="$from" -v span="$1" '$1 > from && $1 <= from + span' | wc -l; }
+past_the_span() { commit_stamps | awk -v end="$from" '$1 > end + 8000 {found = 1} END {exit !found}'; }
+wait_until 60 past_the_span || fail "the saver stopped committing: $(frames_after 60000) frames since"
+frames=$(frames_after 8000)
+echo "frames: $frames in 8 s of the saver's clock"
+[ "$frames" -ge 192 ] && [ "$frames" -le 208 ] ||
+  fail "the saver drew $frames frames in 8 s, not 25 +/- 1 a second"
 
 spawn second "$BROVELIN" /s
 expect_exit "$LAST_PID" 0 "a second /s"
