@@ -23,7 +23,10 @@ TEST(LoopAllocation, FramesOfAWholeRunAllocateNothing) {
     config.runLimitMs = 3000;
     HostScenario s(false, config);
     std::string switches = c.switches;
-    if (switches == "/p") switches += " " + std::to_string(s.foreignPreviewWindow());
+    if (switches == "/p") {
+      switches += ' ';  // apart: " " + a temporary is a false -Wrestrict in g++ 12 -O2
+      switches += std::to_string(s.foreignPreviewWindow());
+    }
     // A second of frames after the first one has sized what it needs.
     s.sim().at(s.at(1000), [] { allocations = 0, counting = true; });
     s.sim().at(s.at(2000), [] { counting = false; });
