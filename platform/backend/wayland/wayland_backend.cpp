@@ -121,13 +121,13 @@ void WaylandBackend::connect() {
   InstallTerminationHandler();
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &kRegistryListener, this);
-  roundtrip();  // the globals
-  roundtrip();  // what the outputs and the seat say of themselves
+  roundtrip();       // the globals
+  roundtrip();       // what the outputs and the seat say of themselves
+  keys_.endBatch();  // the seat's keymap, there before any window of ours
   if (!compositor_ || !shm_ || !wmBase_) {
     fprintf(stderr, "brovelin: the Wayland compositor offers no xdg shell\n");
     exit(1);
   }
-  xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
 }
 
 void WaylandBackend::roundtrip() {
@@ -207,12 +207,12 @@ void WaylandBackend::queue(Pending::Kind kind, NativeId window, UINT message, WP
 
 // Hands what was queued to the layer; the sink may call back into us.
 void WaylandBackend::deliver(EventSink& sink) {
-  if (focusLeft_ && !keyboardFocus_) {
+  if (keys_.wentAway()) {
     for (auto& [id, window] : windows_)
       if (window->kind != WindowKind::Child && window->visible)
         queue(Pending::Input, id, WM_ACTIVATEAPP, FALSE, 0);
   }
-  focusLeft_ = false;
+  keys_.endBatch();
   delivering_.swap(pending_);
   for (const Pending& event : delivering_) {
     switch (event.kind) {
@@ -252,7 +252,7 @@ void WaylandBackend::waitEvents(bool hasDeadline, DWORD deadline, EventSink& sin
   checkTermination();
   commitDirty();
   dispatchAvailable(false, 0);
-  if (pending_.empty() && !focusLeft_) {
+  if (pending_.empty() && !keys_.wentAway()) {
     int timeout = -1;
     if (hasDeadline) {
       int32_t left = static_cast<int32_t>(deadline - tickCount());
@@ -319,9 +319,7 @@ void WaylandBackend::shutdown() {
   shutDown_ = true;
   for (auto& [id, window] : windows_) destroySurfaces(*window);
   windows_.clear();
-  resetKeyboard();
-  if (xkb_) xkb_context_unref(xkb_);
-  xkb_ = nullptr;
+  keys_.reset();
   if (cursorSurface_) wl_surface_destroy(cursorSurface_);
   if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
   cursorSurface_ = nullptr;

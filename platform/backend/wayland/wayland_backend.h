@@ -15,7 +15,6 @@
 #pragma once
 
 #include <wayland-client.h>
-#include <xkbcommon/xkbcommon.h>
 
 #include <map>
 #include <memory>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/wayland/wayland_keyboard.h"
 
 struct xdg_wm_base;
 struct xdg_surface;
@@ -105,7 +105,7 @@ struct Pending {
   LPARAM lParam = 0;
 };
 
-class WaylandBackend final : public Backend {
+class WaylandBackend final : public Backend, private KeyMessageSink {
  public:
   WaylandBackend();
   ~WaylandBackend() override;
@@ -152,7 +152,7 @@ class WaylandBackend final : public Backend {
   void surfaceClosed(Surface& surface);
   void seatCapabilities(uint32_t capabilities);
   void keymap(uint32_t format, int fd, uint32_t size);
-  void keyboardEnter(wl_surface* surface);
+  void keyboardEnter(wl_surface* surface, wl_array* keys);
   void keyboardLeave();
   void key(uint32_t keycode, bool press);
   void modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
@@ -206,7 +206,7 @@ class WaylandBackend final : public Backend {
   void learnPointer(double x, double y);
   void applyCursor();
   WPARAM buttonState() const;
-  void resetKeyboard();
+  void keyMessage(NativeId window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   wl_display* display_ = nullptr;
   bool shutDown_ = false;
@@ -229,12 +229,7 @@ class WaylandBackend final : public Backend {
   std::vector<Pending> pending_;
   std::vector<Pending> delivering_;
 
-  xkb_context* xkb_ = nullptr;
-  xkb_keymap* keymap_ = nullptr;
-  xkb_state* keyState_ = nullptr;
-  bool keyDown_[256] = {};
-  NativeId keyboardFocus_ = 0;
-  bool focusLeft_ = false;  // reported once the batch has no enter for us
+  Keyboard keys_{*this};  // what the keyboard says: its focus and keys
 
   NativeId pointerWindow_ = 0;  // the top-level window under the pointer
   Surface* pointerSurface_ = nullptr;

@@ -293,7 +293,7 @@ void WaylandBackend::destroyWindow(NativeId id) {
   for (NativeId child : children) destroyWindow(child);
   if (window->visible && window->kind == WindowKind::Child) invalidateUnder(*window);
   destroySurfaces(*window);
-  if (keyboardFocus_ == id) keyboardFocus_ = 0;
+  keys_.forget(id);
   if (pointerWindow_ == id) pointerWindow_ = 0;
   zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), id), zOrder_.end());
   windows_.erase(id);
@@ -406,6 +406,6 @@ bool WaylandBackend::raiseWindow(NativeId id) {
   return true;
 }
 
-NativeId WaylandBackend::foregroundWindow() { return keyboardFocus_; }
+NativeId WaylandBackend::foregroundWindow() { return keys_.focus(); }
 
 }  // namespace platform::wayland

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The configuration dialog typed at by keyboards that come and go, as
+# on-screen and virtual keyboards and remote-desktop input do: each key of
+# the walk Tab Up Tab Tab Space Tab Space is a wtype run of its own that
+# brings a keyboard, types at once and takes the keyboard away, so the
+# keyboard's arrival, its key and its leaving reach the dialog together.
+#  1. `brovelin /c` alone: the seven runs pick quadrilateral hands and no
+#     balls and press OK; the file then holds 0x40, the status is 1.
+#  2. Two dialogs: the focus goes to the second and back to the first with
+#     swaymsg; the walk then reaches the first alone, which ends as in 1,
+#     and the second is still open.
+source "$(dirname "$0")/lib.sh"
+command -v swaymsg >/dev/null || { echo "SKIP: swaymsg is not installed"; exit 77; }
+
+settings="$WL_TMP/home/config/Brovelin.ini"
+settings_byte() { od -An -tx1 "$settings" 2>/dev/null | tr -d ' \n'; }
+
+# shown COUNT: sway shows COUNT windows or more.
+shown() { [ "$(as_nobody swaymsg -t get_tree | grep -c '"app_id": "')" -ge "$1" ]; }
+
+# start_dialog COUNT NAME: one more dialog, shown once sway has COUNT windows.
+start_dialog() {
+  spawn "$2" "$BROVELIN" /c
+  wait_until 20 shown "$1" || fail "no dialog $2: $(cat "$WL_TMP/$2.err")"
+}
+
+focus() { as_nobody swaymsg "[pid=${REAL_PID[$1]}] focus" >/dev/null || fail "swaymsg could not focus $1"; }
+
+# The walk, one keyboard per key, each typing the moment it is there.
+walk() { for key in Tab Up Tab Tab space Tab space; do as_nobody wtype -k "$key"; done; }
+
+start_sway 1024x768
+start_dialog 1 first
+first=$LAST_PID
+walk
+expect_exit "$first" 1 "/c after seven keyboards"
+[ "$(settings_byte)" = 40 ] || fail "seven keyboards wrote '$(settings_byte)', expected 40"
+
+rm -f "$settings"
+start_dialog 1 first
+first=$LAST_PID
+start_dialog 2 second
+second=$LAST_PID
+focus "$second"
+focus "$first"
+walk
+expect_exit "$first" 1 "/c after a focus switch and seven keyboards"
+[ "$(settings_byte)" = 40 ] || fail "after a focus switch the walk wrote '$(settings_byte)', expected 40"
+running "$second" || fail "the walk reached the dialog without the focus"
+echo PASS
