@@ -142,6 +142,7 @@ void WaylandBackend::addGlobal(wl_registry* registry, uint32_t name, const char*
   auto bind = [&](const wl_interface* kind, uint32_t wanted) {
     return wl_registry_bind(registry, name, kind, std::min(version, wanted));
   };
+  if (decorations_.bind(registry, name, interface, version)) return;
   if (strcmp(interface, wl_compositor_interface.name) == 0) {
     compositor_ = static_cast<wl_compositor*>(bind(&wl_compositor_interface, kCompositorVersion));
   } else if (strcmp(interface, wl_shm_interface.name) == 0) {
@@ -319,6 +320,7 @@ void WaylandBackend::shutdown() {
   shutDown_ = true;
   for (auto& [id, window] : windows_) destroySurfaces(*window);
   windows_.clear();
+  decorations_.reset();
   keys_.reset();
   if (cursorSurface_) wl_surface_destroy(cursorSurface_);
   if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);

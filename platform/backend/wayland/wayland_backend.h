@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/wayland/wayland_decoration.h"
 #include "platform/backend/wayland/wayland_keyboard.h"
 
 struct xdg_wm_base;
@@ -221,6 +222,7 @@ class WaylandBackend final : public Backend, private KeyMessageSink {
   wl_keyboard* keyboard_ = nullptr;
   wl_pointer* pointer_ = nullptr;
   std::vector<std::unique_ptr<Output>> outputs_;
+  Decorations decorations_;
 
   std::map<NativeId, std::unique_ptr<WindowRecord>> windows_;
   std::vector<NativeId> zOrder_;                // children, lowest first

@@ -77,8 +77,11 @@ void WaylandBackend::seatCapabilities(uint32_t capabilities) {
   bool hasKeyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
   bool hasPointer = capabilities & WL_SEAT_CAPABILITY_POINTER;
   if (hasKeyboard && !keyboard_) {
+    // Asked for at once: a keyboard that arrives typing tells only those
+    // who have bound it what it types.
     keyboard_ = wl_seat_get_keyboard(seat_);
     wl_keyboard_add_listener(keyboard_, &kKeyboardListener, this);
+    wl_display_flush(display_);
   } else if (!hasKeyboard && keyboard_) {
     keys_.leave();  // in case the compositor said no leave before
     wl_keyboard_release(keyboard_);

@@ -30,6 +30,7 @@ namespace {
 constexpr NativeId kOtherSaver = 1;
 constexpr const char* kSaverClass = "WindowsScreenSaverClass";
 constexpr const char* kSaverTitle = "Screen Saver";
+constexpr const char* kAppId = "brovelin";  // as brovelin.desktop names it
 
 Surface& SurfaceOf(void* data) { return *static_cast<Surface*>(data); }
 WaylandBackend& OwnerOf(Surface& surface) { return *surface.backend; }
@@ -189,12 +190,14 @@ void WaylandBackend::makeToplevel(WindowRecord& window) {
   xdg_surface_add_listener(surface->xdgSurface, &kXdgSurfaceListener, surface.get());
   surface->toplevel = xdg_surface_get_toplevel(surface->xdgSurface);
   xdg_toplevel_add_listener(surface->toplevel, &kToplevelListener, surface.get());
-  xdg_toplevel_set_app_id(surface->toplevel, window.className.c_str());
+  bool saver = window.kind == WindowKind::FullScreen;  // keeps its class, as on X11
+  xdg_toplevel_set_app_id(surface->toplevel, saver ? window.className.c_str() : kAppId);
   xdg_toplevel_set_title(surface->toplevel, window.title.c_str());
   int width = window.area.right - window.area.left, height = window.area.bottom - window.area.top;
   if (window.kind == WindowKind::FullScreen) {
     xdg_toplevel_set_fullscreen(surface->toplevel, nullptr);
   } else {
+    decorations_.decorate(surface->toplevel);
     if (window.kind == WindowKind::Dialog) {  // a fixed size: tiling compositors float it
       xdg_toplevel_set_min_size(surface->toplevel, width, height);
       xdg_toplevel_set_max_size(surface->toplevel, width, height);
@@ -251,6 +254,7 @@ void WaylandBackend::surfaceClosed(Surface& surface) {
 void WaylandBackend::destroySurface(Surface& surface) {
   releaseBuffers(surface);
   if (surface.layer) zwlr_layer_surface_v1_destroy(surface.layer);
+  if (surface.toplevel) decorations_.forget(surface.toplevel);
   if (surface.toplevel) xdg_toplevel_destroy(surface.toplevel);
   if (surface.xdgSurface) xdg_surface_destroy(surface.xdgSurface);
   wl_surface_destroy(surface.surface);

@@ -26,13 +26,27 @@ start_dialog() {
 
 focus() { as_nobody swaymsg "[pid=${REAL_PID[$1]}] focus" >/dev/null || fail "swaymsg could not focus $1"; }
 
-# The walk, one keyboard per key, each typing the moment it is there.
-walk() { for key in Tab Up Tab Tab space Tab space; do as_nobody wtype -k "$key"; done; }
+# waiting PID: the dialog waits in poll() for the compositor, done with
+# what came before.  A keyboard that types before the dialog has bound it
+# tells the dialog nothing of its keys (the compositor sends a keyboard's
+# events only to those who have bound it), so each keyboard comes to a
+# dialog that is ready to bind it at once.
+waiting() {
+  [ "$(sed 's/.*) //' "/proc/$1/stat" | cut -d' ' -f1)" = S ] && grep -q poll "/proc/$1/wchan"
+}
+
+# walk DIALOG: the walk, one keyboard per key, each typing the moment it is there.
+walk() {
+  for key in Tab Up Tab Tab space Tab space; do
+    wait_until 10 waiting "${REAL_PID[$1]}" || fail "the dialog is busy before $key"
+    as_nobody wtype -k "$key"
+  done
+}
 
 start_sway 1024x768
 start_dialog 1 first
 first=$LAST_PID
-walk
+walk "$first"
 expect_exit "$first" 1 "/c after seven keyboards"
 [ "$(settings_byte)" = 40 ] || fail "seven keyboards wrote '$(settings_byte)', expected 40"
 
@@ -43,7 +57,7 @@ start_dialog 2 second
 second=$LAST_PID
 focus "$second"
 focus "$first"
-walk
+walk "$first"
 expect_exit "$first" 1 "/c after a focus switch and seven keyboards"
 [ "$(settings_byte)" = 40 ] || fail "after a focus switch the walk wrote '$(settings_byte)', expected 40"
 running "$second" || fail "the walk reached the dialog without the focus"
