@@ -329,8 +329,7 @@ void WaylandBackend::shutdown() {
   wl_display_flush(display_);
   wl_display_disconnect(display_);
   display_ = nullptr;
-  if (lockFd_ >= 0) close(lockFd_);
-  lockFd_ = -1;
+  lock_.release();
 }
 
 }  // namespace platform::wayland

@@ -24,6 +24,7 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/wayland/wayland_decoration.h"
 #include "platform/backend/wayland/wayland_keyboard.h"
+#include "platform/backend/wayland/wayland_lock.h"
 
 struct xdg_wm_base;
 struct xdg_surface;
@@ -185,7 +186,7 @@ class WaylandBackend final : public Backend, private KeyMessageSink {
   void destroySurfaces(WindowRecord& window);
   void destroySurface(Surface& surface);
   void invalidateUnder(const WindowRecord& child);
-  bool takeSaverLock();
+  bool takeSaverLock();  // wayland_lock.cpp
   bool saverLockHeldElsewhere();
 
   // Presentation (wayland_present.cpp).
@@ -244,7 +245,7 @@ class WaylandBackend final : public Backend, private KeyMessageSink {
   wl_cursor_theme* cursorTheme_ = nullptr;
   wl_surface* cursorSurface_ = nullptr;
 
-  int lockFd_ = -1;  // held while our full-screen saver runs
+  SaverLock lock_;  // held while our full-screen saver runs
 };
 
 }  // namespace platform::wayland

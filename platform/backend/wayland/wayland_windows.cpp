@@ -4,12 +4,9 @@
  * where the compositor has no layer shell, an xdg toplevel set full screen.
  * Dialogs and other top-level windows are xdg toplevels; child windows are
  * areas of their top-level window.  A second start finds the first through
- * a lock file in $XDG_RUNTIME_DIR, since Wayland lets no client see
+ * a lock file (wayland_lock.cpp), since Wayland lets no client see
  * another's windows.
  */
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -59,21 +56,6 @@ void OnToplevelBounds(void*, xdg_toplevel*, int32_t, int32_t) {}
 void OnToplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
 const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevelClose,
                                                  OnToplevelBounds, OnToplevelCapabilities};
-
-// The lock's path: one per compositor, so that two sessions do not meet.
-std::string LockPath() {
-  const char* runtime = getenv("XDG_RUNTIME_DIR");
-  if (!runtime || runtime[0] != '/') return "";
-  std::string display = getenv("WAYLAND_DISPLAY") ? getenv("WAYLAND_DISPLAY") : "wayland-0";
-  std::replace(display.begin(), display.end(), '/', '_');
-  return std::string(runtime) + "/brovelin-" + display + ".lock";
-}
-
-int OpenLock() {
-  std::string path = LockPath();
-  if (path.empty()) return -1;
-  return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-}
 
 // Wayland shows a client no other client's window: ends as a missing display does.
 [[noreturn]] void NeedX11Window(const char* what, unsigned long id) {
@@ -373,29 +355,6 @@ NativeId WaylandBackend::findWindow(const char* className, const char* title) {
   for (auto& [id, window] : windows_)
     if (window->kind == WindowKind::FullScreen) return id;
   return takeSaverLock() ? 0 : (saverLockHeldElsewhere() ? kOtherSaver : 0);
-}
-
-// The lock is ours from the first look for a running saver until the end,
-// so two savers started at once cannot both miss each other.
-bool WaylandBackend::takeSaverLock() {
-  if (lockFd_ >= 0) return true;
-  int fd = OpenLock();
-  if (fd < 0) return false;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    close(fd);
-    return false;
-  }
-  lockFd_ = fd;
-  return true;
-}
-
-bool WaylandBackend::saverLockHeldElsewhere() {
-  if (lockFd_ >= 0) return false;
-  int fd = OpenLock();
-  if (fd < 0) return false;
-  bool held = flock(fd, LOCK_SH | LOCK_NB) != 0;
-  close(fd);
-  return held;
 }
 
 // The compositor decides what is on top; an overlay surface already is.
