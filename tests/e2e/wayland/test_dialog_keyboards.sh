@@ -9,6 +9,10 @@
 #  2. Two dialogs: the focus goes to the second and back to the first with
 #     swaymsg; the walk then reaches the first alone, which ends as in 1,
 #     and the second is still open.
+#  3. `brovelin` busy as a keyboard arrives holding Space (stopped with
+#     SIGSTOP until the key is down): the press comes with the keyboard's
+#     enter, and Space presses OK, the focused button: status 1, the file
+#     0x01.
 source "$(dirname "$0")/lib.sh"
 command -v swaymsg >/dev/null || { echo "SKIP: swaymsg is not installed"; exit 77; }
 
@@ -31,9 +35,8 @@ focus() { as_nobody swaymsg "[pid=${REAL_PID[$1]}] focus" >/dev/null || fail "sw
 # tells the dialog nothing of its keys (the compositor sends a keyboard's
 # events only to those who have bound it), so each keyboard comes to a
 # dialog that is ready to bind it at once.
-waiting() {
-  [ "$(sed 's/.*) //' "/proc/$1/stat" | cut -d' ' -f1)" = S ] && grep -q poll "/proc/$1/wchan"
-}
+state() { sed 's/.*) //' "/proc/$1/stat" | cut -d' ' -f1; }
+waiting() { [ "$(state "$1")" = S ] && grep -q poll "/proc/$1/wchan"; }
 
 # walk DIALOG: the walk, one keyboard per key, each typing the moment it is there.
 walk() {
@@ -61,4 +64,25 @@ walk "$first"
 expect_exit "$first" 1 "/c after a focus switch and seven keyboards"
 [ "$(settings_byte)" = 40 ] || fail "after a focus switch the walk wrote '$(settings_byte)', expected 40"
 running "$second" || fail "the walk reached the dialog without the focus"
+stop "$second"
+
+# As nobody without runuser, which would stop itself with its command.
+rm -f "$settings"
+setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups \
+  env -i PATH=/usr/bin:/bin HOME="$WL_TMP/home" XDG_CONFIG_HOME="$WL_TMP/home/config" \
+  XDG_RUNTIME_DIR="$WL_TMP/run" WAYLAND_DISPLAY="$WAYLAND_DISPLAY" "$BROVELIN" \
+  >"$WL_TMP/busy.out" 2>"$WL_TMP/busy.err" &
+busy=$!
+WL_PIDS+=("$busy")
+trap 'kill -CONT "$busy" 2>/dev/null; cleanup' EXIT  # a stopped dialog would not end at SIGTERM
+wait_until 20 shown 1 || fail "no dialog: $(cat "$WL_TMP/busy.err")"
+wait_until 10 waiting "$busy" || fail "the dialog is busy"
+kill -STOP "$busy"
+as_nobody wtype -P space -s 3000 &
+typist=$!
+sleep 0.5
+kill -CONT "$busy"
+wait "$typist"
+expect_exit "$busy" 1 "a keyboard that arrived holding Space"
+[ "$(settings_byte)" = 01 ] || fail "Space held as the keyboard came wrote '$(settings_byte)', expected 01"
 echo PASS
