@@ -64,10 +64,16 @@ const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevel
   exit(1);
 }
 
-// xscreensaver's window, when we are asked to be its hack on Wayland.
+// xscreensaver's window, when we are asked to be its hack on Wayland.  An
+// empty value names no window, as on X11: the saver is then full screen.
 void RefuseHackWindow() {
   const char* hack = getenv("XSCREENSAVER_WINDOW");
-  if (hack && *hack) NeedX11Window("XSCREENSAVER_WINDOW", strtoul(hack, nullptr, 0));
+  if (!hack || !*hack) return;
+  fprintf(
+      stderr,
+      "brovelin: XSCREENSAVER_WINDOW \"%s\" is an X11 window, and there is no X11 display here\n",
+      hack);
+  exit(1);
 }
 
 bool IsSaverName(const char* className, const char* title) {
