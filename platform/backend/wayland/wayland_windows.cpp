@@ -8,6 +8,8 @@
  * another's windows.
  */
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -64,16 +66,17 @@ const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevel
   exit(1);
 }
 
-// xscreensaver's window, when we are asked to be its hack on Wayland.  An
-// empty value names no window, as on X11: the saver is then full screen.
-void RefuseHackWindow() {
+// xscreensaver's window, when we are asked to be its hack on Wayland, is
+// said to be out of reach.  An empty value names no window, as on X11: the
+// saver is then full screen.
+bool RefusedHackWindow() {
   const char* hack = getenv("XSCREENSAVER_WINDOW");
-  if (!hack || !*hack) return;
+  if (!hack || !*hack) return false;
   fprintf(
       stderr,
       "brovelin: XSCREENSAVER_WINDOW \"%s\" is an X11 window, and there is no X11 display here\n",
       hack);
-  exit(1);
+  return true;
 }
 
 bool IsSaverName(const char* className, const char* title) {
@@ -100,7 +103,10 @@ NativeId WaylandBackend::createWindow(const NativeWindowSpec& request) {
   display();
   if (request.parent && !recordOf(request.parent))
     NeedX11Window("window", static_cast<unsigned long>(request.parent));
-  if (request.saverFullScreen) RefuseHackWindow();
+  if (request.saverFullScreen && RefusedHackWindow()) {
+    shutdown();  // and end as ExitProcess does
+    _exit(1);
+  }
   auto window = std::make_unique<WindowRecord>();
   window->id = nextId_++;
   window->kind = KindOf(request);
