@@ -38,11 +38,13 @@ focus() { as_nobody swaymsg "[pid=${REAL_PID[$1]}] focus" >/dev/null || fail "sw
 state() { sed 's/.*) //' "/proc/$1/stat" | cut -d' ' -f1; }
 waiting() { [ "$(state "$1")" = S ] && grep -q poll "/proc/$1/wchan"; }
 
-# walk DIALOG: the walk, one keyboard per key, each typing the moment it is there.
+# walk DIALOG: the walk, one keyboard per key, each typing the moment it is
+# there.  The typist runs at the lowest priority, so that on a loaded
+# machine too the dialog binds each keyboard before it types.
 walk() {
   for key in Tab Up Tab Tab space Tab space; do
     wait_until 10 waiting "${REAL_PID[$1]}" || fail "the dialog is busy before $key"
-    as_nobody wtype -k "$key"
+    as_nobody nice -n 19 wtype -k "$key"
   done
 }
 
