@@ -1,7 +1,8 @@
 /*
  * wayland_backend.h: the Wayland backend's own declarations, shared by the
- * files of this folder.  It is the only header of the project that includes
- * the Wayland client library and xkbcommon.
+ * files of this folder.  This folder's headers are the only ones of the
+ * project that include the Wayland client library, and only
+ * wayland_keyboard.cpp sees xkbcommon.
  *
  * One WaylandBackend exists per process.  It connects on the first call that
  * needs the compositor, keeps a record of every window it made, and shows
