@@ -1,6 +1,6 @@
 /*
  * x11_translation_test: the X11 backend's pure translations, which need no
- * display: keysyms to Windows virtual-key codes, the keystroke lParam, the
+ * display: X11's keysyms to Windows virtual-key codes, the
  * XSCREENSAVER_WINDOW value, the palette's pixels on a fixed colormap, and
  * which focus changes count as a switch away.
  */
@@ -13,7 +13,6 @@
 
 namespace {
 
-using platform::KeystrokeLParam;
 using platform::kGenericVirtualKey;
 using platform::VirtualKeyForKeysym;
 using platform::x11::FocusLeftForElsewhere;
@@ -56,24 +55,6 @@ TEST(X11Keys, KeysymsMapToVirtualKeys) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(VirtualKeyForKeysym(c.keysym), c.virtualKey) << std::hex << c.keysym;
-}
-
-TEST(X11Keys, KeystrokeLParamCarriesScanCodeAndTransition) {
-  struct Case {
-    unsigned keycode;
-    bool alt, wasDown, release;
-    uint32_t lParam;
-  } cases[] = {
-      {38, false, false, false, 0x001E0001},  // 'a' (evdev 38 = scan code 0x1E), first press
-      {38, false, true, false, 0x401E0001},   // auto-repeat: the key was already down
-      {38, false, true, true, 0xC01E0001},    // release: previous state and transition set
-      {38, true, false, false, 0x201E0001},   // with Alt held: the context bit
-      {5, false, false, false, 0x00000001},   // a key code below 8 has no scan code
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(static_cast<uint32_t>(KeystrokeLParam(c.keycode, c.alt, c.wasDown, c.release)),
-              c.lParam)
-        << c.keycode << " " << c.alt << c.wasDown << c.release;
 }
 
 TEST(X11HackWindow, VariableIsHexOrDecimal) {

@@ -28,6 +28,7 @@ struct InputMessage {
 class KeyboardState {
  public:
   InputMessage translate(unsigned keycode, unsigned long keysym, bool press, bool altModifier);
+  bool isDown(unsigned keycode) const { return down_[keycode & 0xFF]; }
   void releaseAll();  // the keyboard went elsewhere: no key is down for us
  private:
   bool down_[256] = {};

@@ -123,13 +123,13 @@ void WaylandBackend::connect() {
   InstallTerminationHandler();
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &kRegistryListener, this);
-  roundtrip();  // the globals
-  roundtrip();  // what the outputs and the seat say of themselves
+  roundtrip();       // the globals
+  roundtrip();       // what the outputs and the seat say of themselves
+  keys_.endBatch();  // the seat's keymap, there before any window of ours
   if (!compositor_ || !shm_ || !wmBase_) {
     fprintf(stderr, "brovelin: the Wayland compositor offers no xdg shell\n");
     exit(1);
   }
-  xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
 }
 
 void WaylandBackend::roundtrip() {
@@ -144,6 +144,7 @@ void WaylandBackend::addGlobal(wl_registry* registry, uint32_t name, const char*
   auto bind = [&](const wl_interface* kind, uint32_t wanted) {
     return wl_registry_bind(registry, name, kind, std::min(version, wanted));
   };
+  if (decorations_.bind(registry, name, interface, version)) return;
   if (strcmp(interface, wl_compositor_interface.name) == 0) {
     compositor_ = static_cast<wl_compositor*>(bind(&wl_compositor_interface, kCompositorVersion));
   } else if (strcmp(interface, wl_subcompositor_interface.name) == 0) {
@@ -218,12 +219,12 @@ void WaylandBackend::queue(Pending::Kind kind, NativeId window, UINT message, WP
 
 // Hands what was queued to the layer; the sink may call back into us.
 void WaylandBackend::deliver(EventSink& sink) {
-  if (focusLeft_ && !keyboardFocus_) {
+  if (keys_.wentAway()) {
     for (auto& [id, window] : windows_)
       if (window->kind != WindowKind::Child && window->visible)
         queue(Pending::Input, id, WM_ACTIVATEAPP, FALSE, 0);
   }
-  focusLeft_ = false;
+  keys_.endBatch();
   delivering_.swap(pending_);
   for (const Pending& event : delivering_) {
     switch (event.kind) {
@@ -270,13 +271,13 @@ void WaylandBackend::waitEvents(bool hasDeadline, DWORD deadline, EventSink& sin
   const bool committed = std::exchange(committedSinceWait_, false);
   int timeout = -1;
   const bool ahead = TimeoutUntil(hasDeadline, deadline, tickCount(), &timeout);
-  if (committed && hasDeadline && timeout <= kFrameMs && pending_.empty() && !focusLeft_) {
+  if (committed && hasDeadline && timeout <= kFrameMs && pending_.empty() && !keys_.wentAway()) {
     flush();
     if (ahead) sleepUnlessTerminated(timeout);
     dispatchAvailable(false, 0);
   } else {
     dispatchAvailable(false, 0);
-    if (pending_.empty() && !focusLeft_) {
+    if (pending_.empty() && !keys_.wentAway()) {
       if (!ahead) return;
       dispatchAvailable(true, timeout);
     }
@@ -345,9 +346,8 @@ void WaylandBackend::shutdown() {
   shutDown_ = true;
   for (auto& [id, window] : windows_) destroySurfaces(*window);
   windows_.clear();
-  resetKeyboard();
-  if (xkb_) xkb_context_unref(xkb_);
-  xkb_ = nullptr;
+  decorations_.reset();
+  keys_.reset();
   if (cursorSurface_) wl_surface_destroy(cursorSurface_);
   if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
   cursorSurface_ = nullptr;
@@ -355,8 +355,7 @@ void WaylandBackend::shutdown() {
   wl_display_flush(display_);
   wl_display_disconnect(display_);
   display_ = nullptr;
-  if (lockFd_ >= 0) close(lockFd_);
-  lockFd_ = -1;
+  lock_.release();
 }
 
 }  // namespace platform::wayland

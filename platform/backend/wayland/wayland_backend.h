@@ -1,7 +1,8 @@
 /*
  * wayland_backend.h: the Wayland backend's own declarations, shared by the
- * files of this folder.  It is the only header of the project that includes
- * the Wayland client library and xkbcommon.
+ * files of this folder.  This folder's headers are the only ones of the
+ * project that include the Wayland client library, and only
+ * wayland_keyboard.cpp sees xkbcommon.
  *
  * One WaylandBackend exists per process.  It connects on the first call that
  * needs the compositor, keeps a record of every window it made, and shows
@@ -17,7 +18,6 @@
 #pragma once
 
 #include <wayland-client.h>
-#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <map>
@@ -27,7 +27,9 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/common/child_windows.h"
-#include "platform/backend/common/keys.h"
+#include "platform/backend/wayland/wayland_decoration.h"
+#include "platform/backend/wayland/wayland_keyboard.h"
+#include "platform/backend/wayland/wayland_lock.h"
 
 struct xdg_wm_base;
 struct xdg_surface;
@@ -156,7 +158,7 @@ struct Pending {
   LPARAM lParam = 0;
 };
 
-class WaylandBackend final : public Backend {
+class WaylandBackend final : public Backend, private KeyMessageSink {
  public:
   WaylandBackend();
   ~WaylandBackend() override;
@@ -207,7 +209,7 @@ class WaylandBackend final : public Backend {
   void surfaceClosed(Surface& surface);
   void seatCapabilities(uint32_t capabilities);
   void keymap(uint32_t format, int fd, uint32_t size);
-  void keyboardEnter(wl_surface* surface);
+  void keyboardEnter(wl_surface* surface, wl_array* keys);
   void keyboardLeave();
   void key(uint32_t keycode, bool press);
   void modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
@@ -240,7 +242,7 @@ class WaylandBackend final : public Backend {
   void destroySurfaces(WindowRecord& window);
   void destroySurface(Surface& surface);
   void invalidateUnder(const WindowRecord& child);
-  bool takeSaverLock();
+  bool takeSaverLock();  // wayland_lock.cpp
   bool saverLockHeldElsewhere();
 
   // The full-screen saver's surfaces (wayland_saver.cpp).
@@ -287,7 +289,7 @@ class WaylandBackend final : public Backend {
   void learnPointer(double x, double y);
   void applyCursor();
   WPARAM buttonState() const;
-  void resetKeyboard();
+  void keyMessage(NativeId window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   wl_display* display_ = nullptr;
   bool shutDown_ = false;
@@ -310,6 +312,7 @@ class WaylandBackend final : public Backend {
   wl_keyboard* keyboard_ = nullptr;
   wl_pointer* pointer_ = nullptr;
   std::vector<std::unique_ptr<Output>> outputs_;
+  Decorations decorations_;
 
   std::map<NativeId, std::unique_ptr<WindowRecord>> windows_;
   ChildWindows children_;                       // where children sit, their stacking
@@ -318,12 +321,7 @@ class WaylandBackend final : public Backend {
   std::vector<Pending> pending_;
   std::vector<Pending> delivering_;
 
-  xkb_context* xkb_ = nullptr;
-  xkb_keymap* keymap_ = nullptr;
-  xkb_state* keyState_ = nullptr;
-  KeyboardState keys_;
-  NativeId keyboardFocus_ = 0;
-  bool focusLeft_ = false;  // reported once the batch has no enter for us
+  Keyboard keys_{*this};  // what the keyboard says: its focus and keys
 
   NativeId pointerWindow_ = 0;  // the top-level window under the pointer
   Surface* pointerSurface_ = nullptr;
@@ -336,7 +334,7 @@ class WaylandBackend final : public Backend {
   wl_cursor_theme* cursorTheme_ = nullptr;
   wl_surface* cursorSurface_ = nullptr;
 
-  int lockFd_ = -1;  // held while our full-screen saver runs
+  SaverLock lock_;  // held while our full-screen saver runs
 };
 
 }  // namespace platform::wayland

@@ -1,7 +1,7 @@
 /*
  * wayland_input.cpp: the seat's keyboard and pointer as the messages the X11
- * backend makes.  Keys go through xkbcommon to the same unshifted keysyms
- * X11 reports, and so to the same virtual keys; buttons and the wheel become
+ * backend makes.  Keys go to the Keyboard (wayland_keyboard.cpp), which
+ * turns them into virtual keys for the window with the focus; buttons and the wheel become
  * mouse messages for the child window under the pointer.  Wayland tells a
  * client no global pointer position, so the cursor position is measured
  * from the first position a surface of ours learns: movement from there is
@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/backend/common/keys.h"
 #include "platform/backend/common/pointer.h"
 #include "platform/backend/wayland/wayland_backend.h"
 
@@ -30,14 +29,14 @@ WaylandBackend& BackendOf(void* data) { return *static_cast<WaylandBackend*>(dat
 void OnKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
   BackendOf(data).keymap(format, fd, size);
 }
-void OnKeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
-  BackendOf(data).keyboardEnter(surface);
+void OnKeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array* keys) {
+  BackendOf(data).keyboardEnter(surface, keys);
 }
 void OnKeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
   BackendOf(data).keyboardLeave();
 }
 void OnKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
-  BackendOf(data).key(key + 8, state == WL_KEYBOARD_KEY_STATE_PRESSED);
+  BackendOf(data).key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
 }
 void OnModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched,
                  uint32_t locked, uint32_t group) {
@@ -78,9 +77,13 @@ void WaylandBackend::seatCapabilities(uint32_t capabilities) {
   bool hasKeyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
   bool hasPointer = capabilities & WL_SEAT_CAPABILITY_POINTER;
   if (hasKeyboard && !keyboard_) {
+    // Asked for at once: a keyboard that arrives typing tells only those
+    // who have bound it what it types.
     keyboard_ = wl_seat_get_keyboard(seat_);
     wl_keyboard_add_listener(keyboard_, &kKeyboardListener, this);
+    wl_display_flush(display_);
   } else if (!hasKeyboard && keyboard_) {
+    keys_.leave();  // in case the compositor said no leave before
     wl_keyboard_release(keyboard_);
     keyboard_ = nullptr;
   }
@@ -94,59 +97,34 @@ void WaylandBackend::seatCapabilities(uint32_t capabilities) {
   }
 }
 
-// A new keymap (a virtual keyboard brings its own): keys start released.
+// A keymap the compositor shares with us (a virtual keyboard brings its own).
 void WaylandBackend::keymap(uint32_t format, int fd, uint32_t size) {
   void* text = format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1
                    ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0)
                    : MAP_FAILED;
   close(fd);
-  if (text == MAP_FAILED || !xkb_) return;
-  xkb_keymap* map = xkb_keymap_new_from_string(
-      xkb_, static_cast<const char*>(text), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  if (text == MAP_FAILED) return;
+  keys_.keymap(static_cast<const char*>(text), size);
   munmap(text, size);
-  if (!map) return;
-  resetKeyboard();
-  keymap_ = map;
-  keyState_ = xkb_state_new(keymap_);
 }
 
-void WaylandBackend::resetKeyboard() {
-  if (keyState_) xkb_state_unref(keyState_);
-  if (keymap_) xkb_keymap_unref(keymap_);
-  keyState_ = nullptr;
-  keymap_ = nullptr;
-  keys_.releaseAll();
-}
-
-void WaylandBackend::keyboardEnter(wl_surface* surface) {
+void WaylandBackend::keyboardEnter(wl_surface* surface, wl_array* keys) {
   Surface* ours = surfaceOf(surface);
-  keyboardFocus_ = ours ? ours->window->id : 0;
+  keys_.enter(ours ? ours->window->id : 0, static_cast<const uint32_t*>(keys->data),
+              keys->size / sizeof(uint32_t));
 }
 
-// Reported after the batch, unless the focus has come back to us by then.
-void WaylandBackend::keyboardLeave() {
-  keyboardFocus_ = 0;
-  focusLeft_ = true;
-  keys_.releaseAll();
-}
+void WaylandBackend::keyboardLeave() { keys_.leave(); }
 
-// The unshifted keysym of the key, as X11 reports it, makes the virtual key.
-void WaylandBackend::key(uint32_t keycode, bool press) {
-  if (!keyboardFocus_ || !keymap_ || !keyState_) return;
-  xkb_layout_index_t layout = xkb_state_key_get_layout(keyState_, keycode);
-  const xkb_keysym_t* syms = nullptr;
-  int count = xkb_keymap_key_get_syms_by_level(keymap_, keycode,
-                                               layout == XKB_LAYOUT_INVALID ? 0 : layout, 0, &syms);
-  xkb_keysym_t keysym = count > 0 ? syms[0] : XKB_KEY_NoSymbol;
-  bool alt =
-      xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
-  InputMessage m = keys_.translate(keycode, keysym, press, alt);
-  queue(Pending::Input, keyboardFocus_, m.message, m.wParam, m.lParam);
-}
+void WaylandBackend::key(uint32_t keycode, bool press) { keys_.key(keycode, press); }
 
 void WaylandBackend::modifiers(uint32_t depressed, uint32_t latched, uint32_t locked,
                                uint32_t group) {
-  if (keyState_) xkb_state_update_mask(keyState_, depressed, latched, locked, 0, 0, group);
+  keys_.modifiers(depressed, latched, locked, group);
+}
+
+void WaylandBackend::keyMessage(NativeId window, UINT message, WPARAM wParam, LPARAM lParam) {
+  queue(Pending::Input, window, message, wParam, lParam);
 }
 
 Surface* WaylandBackend::surfaceOf(wl_surface* surface) {
@@ -221,12 +199,8 @@ void WaylandBackend::pointerAxis(uint32_t axis, double value) {
 
 WPARAM WaylandBackend::buttonState() const {
   WPARAM flags = buttons_;
-  if (keyState_ &&
-      xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0)
-    flags |= MK_SHIFT;
-  if (keyState_ &&
-      xkb_state_mod_name_is_active(keyState_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0)
-    flags |= MK_CONTROL;
+  if (keys_.shiftDown()) flags |= MK_SHIFT;
+  if (keys_.controlDown()) flags |= MK_CONTROL;
   return flags;
 }
 

@@ -4,11 +4,10 @@
  * where the compositor has no layer shell, an xdg toplevel set full screen.
  * Dialogs and other top-level windows are xdg toplevels; child windows are
  * areas of their top-level window.  A second start finds the first through
- * a lock file in $XDG_RUNTIME_DIR, since Wayland lets no client see
+ * a lock file (wayland_lock.cpp), since Wayland lets no client see
  * another's windows.
  */
-#include <fcntl.h>
-#include <sys/file.h>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +29,7 @@ namespace {
 constexpr NativeId kOtherSaver = 1;
 constexpr const char* kSaverClass = "WindowsScreenSaverClass";
 constexpr const char* kSaverTitle = "Screen Saver";
+constexpr const char* kAppId = "brovelin";  // as brovelin.desktop names it
 
 Surface& SurfaceOf(void* data) { return *static_cast<Surface*>(data); }
 WaylandBackend& OwnerOf(Surface& surface) { return *surface.backend; }
@@ -59,21 +59,6 @@ void OnToplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
 const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevelClose,
                                                  OnToplevelBounds, OnToplevelCapabilities};
 
-// The lock's path: one per compositor, so that two sessions do not meet.
-std::string LockPath() {
-  const char* runtime = getenv("XDG_RUNTIME_DIR");
-  if (!runtime || runtime[0] != '/') return "";
-  std::string display = getenv("WAYLAND_DISPLAY") ? getenv("WAYLAND_DISPLAY") : "wayland-0";
-  std::replace(display.begin(), display.end(), '/', '_');
-  return std::string(runtime) + "/brovelin-" + display + ".lock";
-}
-
-int OpenLock() {
-  std::string path = LockPath();
-  if (path.empty()) return -1;
-  return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-}
-
 // Wayland shows a client no other client's window: ends as a missing display does.
 [[noreturn]] void NeedX11Window(const char* what, unsigned long id) {
   fprintf(stderr, "brovelin: %s %lu is an X11 window, and there is no X11 display here\n", what,
@@ -81,10 +66,17 @@ int OpenLock() {
   exit(1);
 }
 
-// xscreensaver's window, when we are asked to be its hack on Wayland.
-void RefuseHackWindow() {
+// xscreensaver's window, when we are asked to be its hack on Wayland, is
+// said to be out of reach.  An empty value names no window, as on X11: the
+// saver is then full screen.
+bool RefusedHackWindow() {
   const char* hack = getenv("XSCREENSAVER_WINDOW");
-  if (hack && *hack) NeedX11Window("XSCREENSAVER_WINDOW", strtoul(hack, nullptr, 0));
+  if (!hack || !*hack) return false;
+  fprintf(
+      stderr,
+      "brovelin: XSCREENSAVER_WINDOW \"%s\" is an X11 window, and there is no X11 display here\n",
+      hack);
+  return true;
 }
 
 bool IsSaverName(const char* className, const char* title) {
@@ -111,7 +103,10 @@ NativeId WaylandBackend::createWindow(const NativeWindowSpec& request) {
   display();
   if (request.parent && !recordOf(request.parent))
     NeedX11Window("window", static_cast<unsigned long>(request.parent));
-  if (request.saverFullScreen) RefuseHackWindow();
+  if (request.saverFullScreen && RefusedHackWindow()) {
+    shutdown();  // and end as ExitProcess does
+    _exit(1);
+  }
   auto window = std::make_unique<WindowRecord>();
   window->id = nextId_++;
   window->kind = KindOf(request);
@@ -193,12 +188,14 @@ void WaylandBackend::makeToplevel(WindowRecord& window) {
   xdg_surface_add_listener(surface->xdgSurface, &kXdgSurfaceListener, surface.get());
   surface->toplevel = xdg_surface_get_toplevel(surface->xdgSurface);
   xdg_toplevel_add_listener(surface->toplevel, &kToplevelListener, surface.get());
-  xdg_toplevel_set_app_id(surface->toplevel, window.className.c_str());
+  bool saver = window.kind == WindowKind::FullScreen;  // keeps its class, as on X11
+  xdg_toplevel_set_app_id(surface->toplevel, saver ? window.className.c_str() : kAppId);
   xdg_toplevel_set_title(surface->toplevel, window.title.c_str());
   int width = window.area.right - window.area.left, height = window.area.bottom - window.area.top;
   if (window.kind == WindowKind::FullScreen) {
     xdg_toplevel_set_fullscreen(surface->toplevel, nullptr);
   } else {
+    decorations_.decorate(surface->toplevel);
     if (window.kind == WindowKind::Dialog) {  // a fixed size: tiling compositors float it
       xdg_toplevel_set_min_size(surface->toplevel, width, height);
       xdg_toplevel_set_max_size(surface->toplevel, width, height);
@@ -259,6 +256,7 @@ void WaylandBackend::destroySurface(Surface& surface) {
   destroySaverParts(surface);
   releaseBuffers(surface);
   if (surface.layer) zwlr_layer_surface_v1_destroy(surface.layer);
+  if (surface.toplevel) decorations_.forget(surface.toplevel);
   if (surface.toplevel) xdg_toplevel_destroy(surface.toplevel);
   if (surface.xdgSurface) xdg_surface_destroy(surface.xdgSurface);
   wl_surface_destroy(surface.surface);
@@ -293,7 +291,7 @@ void WaylandBackend::destroyWindow(NativeId id) {
   for (NativeId child : children_.childrenOf(id)) destroyWindow(child);
   if (window->visible && window->kind == WindowKind::Child) invalidateUnder(*window);
   destroySurfaces(*window);
-  if (keyboardFocus_ == id) keyboardFocus_ = 0;
+  keys_.forget(id);
   if (pointerWindow_ == id) pointerWindow_ = 0;
   children_.remove(id);
   windows_.erase(id);
@@ -370,29 +368,6 @@ NativeId WaylandBackend::findWindow(const char* className, const char* title) {
   return takeSaverLock() ? 0 : (saverLockHeldElsewhere() ? kOtherSaver : 0);
 }
 
-// The lock is ours from the first look for a running saver until the end,
-// so two savers started at once cannot both miss each other.
-bool WaylandBackend::takeSaverLock() {
-  if (lockFd_ >= 0) return true;
-  int fd = OpenLock();
-  if (fd < 0) return false;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    close(fd);
-    return false;
-  }
-  lockFd_ = fd;
-  return true;
-}
-
-bool WaylandBackend::saverLockHeldElsewhere() {
-  if (lockFd_ >= 0) return false;
-  int fd = OpenLock();
-  if (fd < 0) return false;
-  bool held = flock(fd, LOCK_SH | LOCK_NB) != 0;
-  close(fd);
-  return held;
-}
-
 // The compositor decides what is on top; an overlay surface already is.
 bool WaylandBackend::raiseWindow(NativeId id) {
   if (id == kOtherSaver) return saverLockHeldElsewhere();
@@ -402,6 +377,6 @@ bool WaylandBackend::raiseWindow(NativeId id) {
   return true;
 }
 
-NativeId WaylandBackend::foregroundWindow() { return keyboardFocus_; }
+NativeId WaylandBackend::foregroundWindow() { return keys_.focus(); }
 
 }  // namespace platform::wayland

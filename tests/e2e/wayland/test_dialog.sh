@@ -3,7 +3,9 @@
 #  1. `brovelin /c`: the dialog shows exactly what the headless snapshot of it
 #     shows, pixel for pixel.  Tab Up Tab Tab Space Tab Space picks quadrilateral hands
 #     and no balls and presses OK; the file then holds 0x40, the status is 1.
-#  2. `brovelin` alone: the toplevel carries the Czech title; Enter, Esc and
+#  2. `brovelin` alone: the toplevel carries the Czech title and the app id
+#     "brovelin" of brovelin.desktop, and sway draws its title bar (it asked
+#     for server-side decorations); Enter, Esc and
 #     the compositor's close request leave it open and the file untouched;
 #     Space on OK closes it with status 1 and 0x01.
 #  3. A save that fails (the settings file is a folder): a second toplevel,
@@ -47,8 +49,13 @@ expect_exit "$dialog" 1 "/c after the key walk"
 
 rm -f "$settings"
 start_dialog
-as_nobody swaymsg -t get_tree | grep -q '"name": "Šetřič obrazovky Brovelin"' ||
+as_nobody swaymsg -t get_tree >"$WL_TMP/tree.json"
+grep -q '"name": "Šetřič obrazovky Brovelin"' "$WL_TMP/tree.json" ||
   fail "no toplevel titled 'Šetřič obrazovky Brovelin'"
+grep -q '"app_id": "brovelin"' "$WL_TMP/tree.json" || fail "the dialog's app id is not brovelin"
+# Of the floating window's own node: sway's "csd" means no title bar of its drawing.
+grep -A 12 '"type": "floating_con"' "$WL_TMP/tree.json" | grep -q '"border": "normal"' ||
+  fail "sway draws no title bar for the dialog: $(grep -A 12 '"type": "floating_con"' "$WL_TMP/tree.json" | grep border)"
 keys -d 150 -k Return -k Escape
 as_nobody swaymsg kill >/dev/null
 sleep 0.5

@@ -1,11 +1,13 @@
 /*
- * x11_signals_test: SIGTERM as the X11 backend handles it, in a child
+ * termination_test: SIGTERM as the display backends handle it, in a child
  * process of its own, with no display: a wait on the server (here a pipe
  * that never speaks) ends at once, and a process stuck where nothing
  * watches the pipe (as inside an Xlib round trip) is ended by the grace
  * timer.  Either way it ends as SIGTERM's default action would, within the
  * second a hack is allowed.
  */
+#include "platform/backend/common/termination.h"
+
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,8 +16,6 @@
 #include <unistd.h>
 
 #include <functional>
-
-#include "platform/backend/common/termination.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ Ending SigtermWhile(const std::function<void(int quietFd)>& stuck) {
   return ending;
 }
 
-TEST(X11Signals, AWaitOnTheServerEndsAtOnce) {
+TEST(BackendTermination, AWaitOnTheServerEndsAtOnce) {
   const Ending ending = SigtermWhile([](int quietFd) {
     for (;;) platform::PollOrEnd(quietFd, POLLIN, -1);
   });
@@ -73,7 +73,7 @@ TEST(X11Signals, AWaitOnTheServerEndsAtOnce) {
 }
 
 // A wait that retries on EINTR and watches nothing of ours, as Xlib's does.
-TEST(X11Signals, AProcessStuckElsewhereEndsAfterTheGrace) {
+TEST(BackendTermination, AProcessStuckElsewhereEndsAfterTheGrace) {
   const Ending ending = SigtermWhile([](int quietFd) {
     for (;;) {
       pollfd fd = {quietFd, POLLIN, 0};
