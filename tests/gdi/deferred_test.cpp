@@ -35,6 +35,14 @@ void Paint(Surface& s, int seed) {
       if ((x * 7 + y * 3 + seed) % 5 != 0) SetPixel(s.dc(), x, y, RGB(x * 6, y * 6, seed * 40));
 }
 
+// The two targets and the sources, made once the display is there.  Apart
+// from the fixture: clang cannot construct a nested class with member
+// initialisers inside its enclosing class.
+struct DeferredSurfaces {
+  Surface deferred{ColourBitmap(kWidth, kHeight)}, direct{ColourBitmap(kWidth, kHeight)};
+  Surface sprite{ColourBitmap(40, 40)}, face{ColourBitmap(40, 40)}, mask{MaskBitmap(40)};
+};
+
 class DeferredDrawing : public GdiTest {
  protected:
   void SetUp() override {
@@ -137,12 +145,7 @@ class DeferredDrawing : public GdiTest {
   HDC windowDc_ = nullptr;
 
  public:  // the cases' interruptions draw on the sources
-  // The two targets and the sources, made once the display is there.
-  struct Surfaces {
-    Surface deferred{ColourBitmap(kWidth, kHeight)}, direct{ColourBitmap(kWidth, kHeight)};
-    Surface sprite{ColourBitmap(40, 40)}, face{ColourBitmap(40, 40)}, mask{MaskBitmap(40)};
-  };
-  std::optional<Surfaces> s_;
+  std::optional<DeferredSurfaces> s_;
 };
 
 TEST_F(DeferredDrawing, WhatIsReadIsWhatDrawingAtOnceMakes) {
