@@ -2,21 +2,20 @@
  * product_backend.cpp: the product's table of backends, read the first time
  * the layer needs one.  It is built into the executable only, the one target
  * that links every product backend; the tests and tools link the simulator
- * instead.  A backend joins the product with its folder, its CMake target and
- * a row here.
+ * instead.  A backend joins the product with its folder, its name in the
+ * build's BROVELIN_PRODUCT_BACKENDS and a row here.
  */
 #include <unistd.h>
 
 #include <cstring>
 
 #include "platform/backend/backend.h"
+// The makers, each defined in its backend's folder and declared from the
+// build's list of backends.  Each opens its display on the first call that
+// needs it; without one it prints one line and exits 1.
+#include "platform/backend/product_makers.h"
 
 namespace platform {
-
-// The makers, each defined in its backend's folder.  Each opens its display
-// on the first call that needs it; without one it prints one line and exits 1.
-Backend* CreateWaylandBackend();
-Backend* CreateX11Backend();
 
 namespace {
 

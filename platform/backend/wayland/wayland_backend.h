@@ -45,7 +45,7 @@ struct wp_single_pixel_buffer_manager_v1;
 
 namespace platform {
 Backend*
-CreateWaylandBackend();  // defined in wayland_backend.cpp; the product's table declares it too
+CreateWaylandBackend();  // defined in wayland_backend.cpp, declared by the build for the table
 }
 
 namespace platform::wayland {

@@ -24,7 +24,7 @@
 #include "platform/backend/common/keys.h"
 
 namespace platform {
-Backend* CreateX11Backend();  // defined in x11_backend.cpp; the product's table declares it too
+Backend* CreateX11Backend();  // defined in x11_backend.cpp, declared by the build for the table
 }
 
 namespace platform::x11 {
