@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "platform/gdi/raster.h"
+#include "platform/gdi/word_spans.h"
 
 namespace platform::gdi {
 namespace {
@@ -38,9 +39,8 @@ struct Operation {
   const Bitmap* source;
   int dx, dy;
   Rop rop;
-  bool indexed;  // through table, else the source's own values
-  uint32_t table[2];
-  int keep;
+  bool indexed;  // monochrome through values, else the source's own words
+  BitValues values;
   // A polygon: its points in the recording's room.
   int firstPoint, pointCount;
   PolygonPaint paint;
@@ -77,14 +77,54 @@ bool WatchSource(const Bitmap& source) {
   return true;
 }
 
-void Apply(const Operation& op, const RECT& area, Bitmap& into, int originX, int originY) {
-  if (op.blit) {
-    const RowBlock block = {area.left - originX,    area.top - originY, area.right - area.left,
-                            area.bottom - area.top, area.left + op.dx,  area.top + op.dy};
-    CombineRows(into, block, *op.source, op.indexed ? op.table : nullptr, op.keep, op.rop);
-    return;
-  }
-  Canvas canvas(into, area, -originX, -originY);
+// The word in into of the target's pixel (x, y), from's corner at into's origin.
+uint32_t* WordsOf(Bitmap& into, const RECT& from, LONG x, LONG y) {
+  return reinterpret_cast<uint32_t*>(into.rowForWrite(int(y - from.top))) + (x - from.left);
+}
+
+// A blit's rows within area, area's pixels of the target at into's rows
+// from from's corner on.
+void CombineBlit(const Operation& op, const RECT& area, Bitmap& into, const RECT& from) {
+  const int n = area.right - area.left, at = area.left + op.dx;
+  WithRop(op.rop, [&](auto rop) {
+    for (LONG y = area.top; y < area.bottom; ++y) {
+      uint32_t* d = WordsOf(into, from, area.left, y);
+      const uint8_t* s = op.source->row(int(y + op.dy));
+      if (op.indexed) {
+        CombineMaskedSpan(d, s, at, nullptr, n, op.values, rop, rop);
+      } else {
+        CombineWordSpan(d, reinterpret_cast<const uint32_t*>(s) + at, n, rop);
+      }
+    }
+  });
+}
+
+// A monochrome mask and then an image over the same pixels, as a sprite or
+// the face is laid: both go in one pass over the rows.
+bool MasksFor(const Operation& mask, const Operation& image) {
+  return mask.blit && mask.indexed && image.blit && !image.indexed &&
+         mask.area.left == image.area.left && mask.area.top == image.area.top &&
+         mask.area.right == image.area.right && mask.area.bottom == image.area.bottom;
+}
+
+void CombineMaskedImage(const Operation& mask, const Operation& image, const RECT& area,
+                        Bitmap& into, const RECT& from) {
+  const int n = area.right - area.left;
+  const int bitAt = area.left + mask.dx, wordAt = area.left + image.dx;
+  WithRop(mask.rop, [&](auto maskRop) {
+    WithRop(image.rop, [&](auto imageRop) {
+      for (LONG y = area.top; y < area.bottom; ++y) {
+        const auto* s = reinterpret_cast<const uint32_t*>(image.source->row(int(y + image.dy)));
+        CombineMaskedSpan(WordsOf(into, from, area.left, y), mask.source->row(int(y + mask.dy)),
+                          bitAt, s + wordAt, n, mask.values, maskRop, imageRop);
+      }
+    });
+  });
+}
+
+void Apply(const Operation& op, const RECT& area, Bitmap& into, const RECT& from) {
+  if (op.blit) return CombineBlit(op, area, into, from);
+  Canvas canvas(into, area, -from.left, -from.top);
   PaintPolygon(canvas, recording.points + op.firstPoint, op.pointCount, op.paint);
 }
 
@@ -97,25 +137,34 @@ int TrailingPolygons() {
   return first;
 }
 
+// Operations [first, end) over the part of them within part.
 void ApplyWithin(int first, int end, const RECT& part, Bitmap& into, const RECT& from) {
   for (int i = first; i < end; ++i) {
-    RECT area = recording.operations[i].area;
+    const Operation& op = recording.operations[i];
+    RECT area = op.area;
     if (area.bottom <= part.top || area.top >= part.bottom) continue;  // most, quickly
-    if (Intersect(area, part)) Apply(recording.operations[i], area, into, from.left, from.top);
+    if (!Intersect(area, part)) continue;
+    if (i + 1 < end && MasksFor(op, recording.operations[i + 1])) {
+      CombineMaskedImage(op, recording.operations[++i], area, into, from);
+    } else {
+      Apply(op, area, into, from);
+    }
   }
 }
 
 // Draws the rectangle from of the target into into, from's corner at into's
-// origin: band by band, the base and then every blit that meets it.
+// origin: band by band, the base and then every blit that meets it.  Every
+// pixel is written, so the zero map of into marks the rows whole.
 void Draw(const RECT& from, Bitmap& into) {
   const int width = from.right - from.left;
   const int polygons = TrailingPolygons();
   for (LONG top = from.top; top < from.bottom; top += kBandRows) {
     const RECT band = {from.left, top, from.right, std::min<LONG>(top + kBandRows, from.bottom)};
     for (LONG y = band.top; y < band.bottom; ++y)
-      FillRow(into, 0, int(y - from.top), width, recording.base);
+      FillWordSpan(WordsOf(into, from, from.left, y), width, recording.base);
     ApplyWithin(0, polygons, band, into, from);
   }
+  for (int y = 0; y < from.bottom - from.top; ++y) into.written(y, 0, width);
   ApplyWithin(polygons, recording.operationCount, from, into, from);
 }
 
@@ -144,7 +193,7 @@ bool StartRecording(Bitmap& target, uint32_t value) {
 bool IsRecorded(const Bitmap& bitmap) { return recording.target == &bitmap; }
 
 bool RecordBlit(Bitmap& target, const RowBlock& block, const Bitmap& source, const uint32_t* table,
-                int keep, Rop rop) {
+                Rop rop) {
   if (!IsRecorded(target) || !RoomFor(0) || !Recordable(source, table != nullptr) ||
       !WatchSource(source))
     return false;
@@ -157,8 +206,7 @@ bool RecordBlit(Bitmap& target, const RowBlock& block, const Bitmap& source, con
   op.dy = block.sourceY - block.y;
   op.rop = rop;
   op.indexed = table != nullptr;
-  if (table) op.table[0] = table[0], op.table[1] = table[1];
-  op.keep = keep;
+  if (table) op.values = BitValues{table[0], table[0] ^ table[1]};
   return true;
 }
 

@@ -80,6 +80,53 @@ uint32_t IndexRgb(const Bitmap& bitmap, uint32_t index);
 
 enum class Rop { Copy, And, Or, Xor };
 
+// The raster operations, with what they do to black: a black source makes
+// the pixel black (copy, AND) or leaves it as it is (OR, XOR); a black pixel
+// stays black under AND whatever the source.  The zero maps rest on these.
+// They take words and vectors of words alike.
+struct CopyOp {
+  static constexpr bool kBlackGivesBlack = true;
+  static constexpr bool kKeepsZero = false;
+  template <class T>
+  T operator()(T, T v) const {
+    return v;
+  }
+};
+struct AndOp {
+  static constexpr bool kBlackGivesBlack = true;
+  static constexpr bool kKeepsZero = true;
+  template <class T>
+  T operator()(T d, T v) const {
+    return d & v;
+  }
+};
+struct OrOp {
+  static constexpr bool kBlackGivesBlack = false;
+  static constexpr bool kKeepsZero = false;
+  template <class T>
+  T operator()(T d, T v) const {
+    return d | v;
+  }
+};
+struct XorOp {
+  static constexpr bool kBlackGivesBlack = false;
+  static constexpr bool kKeepsZero = false;
+  template <class T>
+  T operator()(T d, T v) const {
+    return d ^ v;
+  }
+};
+
+// Calls body with the operation's function object.
+template <class Body>
+void WithRop(Rop rop, Body&& body) {
+  switch (rop) {
+    case Rop::Copy: body(CopyOp{}); break;
+    case Rop::And: body(AndOp{}); break;
+    case Rop::Or: body(OrOp{}); break;
+    case Rop::Xor: body(XorOp{}); break;
+  }
+}
 // The row loops are specialised by format and operation (word loops for 32
 // bits, byte loops and memset for 8, a byte at a time for monochrome).
 void ReadRow(const Bitmap& bitmap, int x, int y, int count, uint32_t* out);
@@ -203,10 +250,10 @@ bool StartRecording(Bitmap& target, uint32_t value);
 bool IsRecorded(const Bitmap& bitmap);
 // Records a blit onto the recorded target: the block of source (a 32-bit
 // device bitmap of the target's values, table null, or a monochrome one
-// through table's two values) combined by rop, skipping pixels of index
-// keep.  False when it cannot be recorded (the caller draws it at once).
+// through table's two values) combined by rop.  False when it cannot be
+// recorded (the caller draws it at once).
 bool RecordBlit(Bitmap& target, const RowBlock& block, const Bitmap& source, const uint32_t* table,
-                int keep, Rop rop);
+                Rop rop);
 // What a polygon paints: its fill and outline values, each where present.
 struct PolygonPaint {
   bool fill = false, outline = false;
