@@ -84,19 +84,21 @@ uint32_t* WordsOf(Bitmap& into, const RECT& from, LONG x, LONG y) {
 
 // A blit's rows within area, area's pixels of the target at into's rows
 // from from's corner on.
-void CombineBlit(const Operation& op, const RECT& area, Bitmap& into, const RECT& from) {
+WIDEST_VECTORS void CombineBlit(const Operation& op, const RECT& area, Bitmap& into,
+                                const RECT& from) {
   const int n = area.right - area.left, at = area.left + op.dx;
-  WithRop(op.rop, [&](auto rop) {
-    for (LONG y = area.top; y < area.bottom; ++y) {
-      uint32_t* d = WordsOf(into, from, area.left, y);
-      const uint8_t* s = op.source->row(int(y + op.dy));
-      if (op.indexed) {
-        CombineMaskedSpan(d, s, at, nullptr, n, op.values, rop, rop);
-      } else {
-        CombineWordSpan(d, reinterpret_cast<const uint32_t*>(s) + at, n, rop);
-      }
-    }
-  });
+  WithRop(
+      op.rop, [&](auto rop) __attribute__((always_inline)) {
+        for (LONG y = area.top; y < area.bottom; ++y) {
+          uint32_t* d = WordsOf(into, from, area.left, y);
+          const uint8_t* s = op.source->row(int(y + op.dy));
+          if (op.indexed) {
+            CombineMaskedSpan(d, s, at, nullptr, n, op.values, rop, rop);
+          } else {
+            CombineWordSpan(d, reinterpret_cast<const uint32_t*>(s) + at, n, rop);
+          }
+        }
+      });
 }
 
 // A monochrome mask and then an image over the same pixels, as a sprite or
@@ -107,19 +109,23 @@ bool MasksFor(const Operation& mask, const Operation& image) {
          mask.area.right == image.area.right && mask.area.bottom == image.area.bottom;
 }
 
-void CombineMaskedImage(const Operation& mask, const Operation& image, const RECT& area,
-                        Bitmap& into, const RECT& from) {
+WIDEST_VECTORS void CombineMaskedImage(const Operation& mask, const Operation& image,
+                                       const RECT& area, Bitmap& into, const RECT& from) {
   const int n = area.right - area.left;
   const int bitAt = area.left + mask.dx, wordAt = area.left + image.dx;
-  WithRop(mask.rop, [&](auto maskRop) {
-    WithRop(image.rop, [&](auto imageRop) {
-      for (LONG y = area.top; y < area.bottom; ++y) {
-        const auto* s = reinterpret_cast<const uint32_t*>(image.source->row(int(y + image.dy)));
-        CombineMaskedSpan(WordsOf(into, from, area.left, y), mask.source->row(int(y + mask.dy)),
-                          bitAt, s + wordAt, n, mask.values, maskRop, imageRop);
-      }
-    });
-  });
+  WithRop(
+      mask.rop, [&](auto maskRop) __attribute__((always_inline)) {
+        WithRop(
+            image.rop, [&](auto imageRop) __attribute__((always_inline)) {
+              for (LONG y = area.top; y < area.bottom; ++y) {
+                const auto* s =
+                    reinterpret_cast<const uint32_t*>(image.source->row(int(y + image.dy)));
+                CombineMaskedSpan(WordsOf(into, from, area.left, y),
+                                  mask.source->row(int(y + mask.dy)), bitAt, s + wordAt, n,
+                                  mask.values, maskRop, imageRop);
+              }
+            });
+      });
 }
 
 void Apply(const Operation& op, const RECT& area, Bitmap& into, const RECT& from) {

@@ -119,7 +119,7 @@ struct XorOp {
 
 // Calls body with the operation's function object.
 template <class Body>
-void WithRop(Rop rop, Body&& body) {
+[[gnu::always_inline]] inline void WithRop(Rop rop, Body&& body) {
   switch (rop) {
     case Rop::Copy: body(CopyOp{}); break;
     case Rop::And: body(AndOp{}); break;

@@ -16,6 +16,19 @@
 #include <cstdint>
 #include <cstring>
 
+// A function whose loops the compiler builds twice on x86-64, once for the
+// processors of the last decade with 32-byte vectors and once for any, the
+// one the processor takes chosen when the program loads; elsewhere once.
+// What it calls must be inlined into it (always_inline) to be built so.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define WIDEST_VECTORS __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef WIDEST_VECTORS
+#define WIDEST_VECTORS
+#endif
+
 namespace platform::gdi {
 
 // Each byte of a monochrome row as its eight pixels: all ones for a set bit,
@@ -29,18 +42,24 @@ inline constexpr auto kBitWords = [] {
 
 // n pixels of a monochrome row from bit at, as words of kBitWords.  The
 // bytes read are those the n bits lie in.
-inline void SpreadBits(const uint8_t* bits, int at, int n, uint32_t* __restrict out) {
+[[gnu::always_inline]] inline void SpreadBits(const uint8_t* bits, int at, int n,
+                                              uint32_t* __restrict out) {
   const int shift = at & 7;
   const uint8_t* p = bits + (at >> 3);
-  int i = 0;
-  for (; i + 8 <= n; i += 8, ++p) {
-    const unsigned byte = shift ? (unsigned(p[0]) << 8 | p[1]) >> (8 - shift) & 0xFFu : p[0];
-    std::memcpy(out + i, kBitWords[byte].data(), sizeof kBitWords[byte]);
+  const int bytes = n / 8;
+  if (shift == 0) {
+    for (int k = 0; k < bytes; ++k) std::memcpy(out + 8 * k, kBitWords[p[k]].data(), 32);
+  } else {
+    for (int k = 0; k < bytes; ++k) {
+      const unsigned byte = (unsigned(p[k]) << 8 | p[k + 1]) >> (8 - shift) & 0xFFu;
+      std::memcpy(out + 8 * k, kBitWords[byte].data(), 32);
+    }
   }
-  for (; i < n; ++i) out[i] = 0u - (bits[(at + i) >> 3] >> (7 - ((at + i) & 7)) & 1u);
+  for (int i = 8 * bytes; i < n; ++i)
+    out[i] = 0u - (bits[(at + i) >> 3] >> (7 - ((at + i) & 7)) & 1u);
 }
 
-inline void FillWordSpan(uint32_t* __restrict d, int n, uint32_t value) {
+[[gnu::always_inline]] inline void FillWordSpan(uint32_t* __restrict d, int n, uint32_t value) {
   if (value == 0) {
     std::memset(d, 0, sizeof(uint32_t) * size_t(n));
   } else {
@@ -50,7 +69,8 @@ inline void FillWordSpan(uint32_t* __restrict d, int n, uint32_t value) {
 
 // A 32-bit source span combined in, the top byte kept clear.
 template <class Op>
-inline void CombineWordSpan(uint32_t* __restrict d, const uint32_t* __restrict s, int n, Op op) {
+[[gnu::always_inline]] inline void CombineWordSpan(uint32_t* __restrict d,
+                                                   const uint32_t* __restrict s, int n, Op op) {
   for (int i = 0; i < n; ++i) d[i] = op(d[i], s[i]) & 0xFFFFFFu;
 }
 
@@ -68,9 +88,10 @@ constexpr int kSpreadPixels = 256;
 // the image's span over the same pixels next, in the same pass (a mask and
 // the image it makes room for).
 template <class MaskOp, class ImageOp>
-inline void CombineMaskedSpan(uint32_t* __restrict d, const uint8_t* bits, int at,
-                              const uint32_t* __restrict image, int n, BitValues values,
-                              MaskOp mask, ImageOp imageOp) {
+[[gnu::always_inline]] inline void CombineMaskedSpan(uint32_t* __restrict d, const uint8_t* bits,
+                                                     int at, const uint32_t* __restrict image,
+                                                     int n, BitValues values, MaskOp mask,
+                                                     ImageOp imageOp) {
   uint32_t spread[kSpreadPixels];
   for (int start = 0; start < n; start += kSpreadPixels) {
     const int count = std::min(kSpreadPixels, n - start);
