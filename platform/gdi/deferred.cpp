@@ -16,6 +16,7 @@
  * recording is drawn.
  */
 #include <algorithm>
+#include <vector>
 
 #include "platform/gdi/raster.h"
 #include "platform/gdi/word_spans.h"
@@ -77,26 +78,25 @@ bool WatchSource(const Bitmap& source) {
   return true;
 }
 
-// The word in into of the target's pixel (x, y), from's corner at into's origin.
-uint32_t* WordsOf(Bitmap& into, const RECT& from, LONG x, LONG y) {
-  return reinterpret_cast<uint32_t*>(into.rowForWrite(int(y - from.top))) + (x - from.left);
+// The rows of into from the target's row y on, from's corner at into's origin.
+RowWalk IntoRows(Bitmap& into, const RECT& from, LONG y) {
+  return RowWalk(into, int(y - from.top));
 }
 
 // A blit's rows within area, area's pixels of the target at into's rows
 // from from's corner on.
 WIDEST_VECTORS void CombineBlit(const Operation& op, const RECT& area, Bitmap& into,
                                 const RECT& from) {
-  const int n = area.right - area.left, at = area.left + op.dx;
+  const int n = area.right - area.left, at = area.left + op.dx, x = area.left - from.left;
+  RowWalk to = IntoRows(into, from, area.top), source(*op.source, area.top + op.dy);
   WithRop(
       op.rop, [&](auto rop) __attribute__((always_inline)) {
-        for (LONG y = area.top; y < area.bottom; ++y) {
-          uint32_t* d = WordsOf(into, from, area.left, y);
-          const uint8_t* s = op.source->row(int(y + op.dy));
-          if (op.indexed) {
-            CombineMaskedSpan(d, s, at, nullptr, n, op.values, rop, rop);
-          } else {
-            CombineWordSpan(d, reinterpret_cast<const uint32_t*>(s) + at, n, rop);
-          }
+        if (op.indexed) {
+          for (LONG y = area.top; y < area.bottom; ++y, to.next(), source.next())
+            CombineMaskedSpan(to.words() + x, source.bytes(), at, nullptr, n, op.values, rop, rop);
+        } else {
+          for (LONG y = area.top; y < area.bottom; ++y, to.next(), source.next())
+            CombineWordSpan(to.words() + x, source.words() + at, n, rop);
         }
       });
 }
@@ -111,19 +111,17 @@ bool MasksFor(const Operation& mask, const Operation& image) {
 
 WIDEST_VECTORS void CombineMaskedImage(const Operation& mask, const Operation& image,
                                        const RECT& area, Bitmap& into, const RECT& from) {
-  const int n = area.right - area.left;
+  const int n = area.right - area.left, x = area.left - from.left;
   const int bitAt = area.left + mask.dx, wordAt = area.left + image.dx;
+  RowWalk to = IntoRows(into, from, area.top), bits(*mask.source, area.top + mask.dy),
+          words(*image.source, area.top + image.dy);
   WithRop(
       mask.rop, [&](auto maskRop) __attribute__((always_inline)) {
         WithRop(
             image.rop, [&](auto imageRop) __attribute__((always_inline)) {
-              for (LONG y = area.top; y < area.bottom; ++y) {
-                const auto* s =
-                    reinterpret_cast<const uint32_t*>(image.source->row(int(y + image.dy)));
-                CombineMaskedSpan(WordsOf(into, from, area.left, y),
-                                  mask.source->row(int(y + mask.dy)), bitAt, s + wordAt, n,
+              for (LONG y = area.top; y < area.bottom; ++y, to.next(), bits.next(), words.next())
+                CombineMaskedSpan(to.words() + x, bits.bytes(), bitAt, words.words() + wordAt, n,
                                   mask.values, maskRop, imageRop);
-              }
             });
       });
 }
@@ -143,18 +141,64 @@ int TrailingPolygons() {
   return first;
 }
 
+// Operation i, or i and the image it masks (then true), over area.
+bool ApplyOver(int i, int end, const RECT& area, Bitmap& into, const RECT& from) {
+  const Operation& op = recording.operations[i];
+  if (i + 1 < end && MasksFor(op, recording.operations[i + 1])) {
+    CombineMaskedImage(op, recording.operations[i + 1], area, into, from);
+    return true;
+  }
+  Apply(op, area, into, from);
+  return false;
+}
+
 // Operations [first, end) over the part of them within part.
 void ApplyWithin(int first, int end, const RECT& part, Bitmap& into, const RECT& from) {
   for (int i = first; i < end; ++i) {
-    const Operation& op = recording.operations[i];
-    RECT area = op.area;
-    if (area.bottom <= part.top || area.top >= part.bottom) continue;  // most, quickly
-    if (!Intersect(area, part)) continue;
-    if (i + 1 < end && MasksFor(op, recording.operations[i + 1])) {
-      CombineMaskedImage(op, recording.operations[++i], area, into, from);
-    } else {
-      Apply(op, area, into, from);
-    }
+    RECT area = recording.operations[i].area;
+    if (Intersect(area, part) && ApplyOver(i, end, area, into, from)) ++i;
+  }
+}
+
+// The operations before end that meet each band of from, in their order, so
+// that a band looks at its own alone: band b's are listed[start[b]] up to
+// listed[start[b + 1]].  The room is kept from frame to frame.
+struct BandLists {
+  std::vector<int> start, cursor, listed;
+};
+
+// The bands of from that area meets, first to last; false for none.
+bool BandsOf(const RECT& area, const RECT& from, int* first, int* last) {
+  const LONG top = std::max(area.top, from.top), bottom = std::min(area.bottom, from.bottom);
+  if (top >= bottom || area.left >= from.right || area.right <= from.left) return false;
+  *first = int((top - from.top) / kBandRows);
+  *last = int((bottom - 1 - from.top) / kBandRows);
+  return true;
+}
+
+void ListByBand(int end, const RECT& from, int bands, BandLists& lists) {
+  lists.start.assign(size_t(bands) + 1, 0);
+  int first = 0, last = 0;
+  for (int i = 0; i < end; ++i)
+    if (BandsOf(recording.operations[i].area, from, &first, &last))
+      for (int b = first; b <= last; ++b) ++lists.start[size_t(b) + 1];
+  for (int b = 0; b < bands; ++b) lists.start[size_t(b) + 1] += lists.start[size_t(b)];
+  lists.cursor.assign(lists.start.begin(), lists.start.end());
+  lists.listed.resize(size_t(lists.start[size_t(bands)]));
+  for (int i = 0; i < end; ++i)
+    if (BandsOf(recording.operations[i].area, from, &first, &last))
+      for (int b = first; b <= last; ++b) lists.listed[size_t(lists.cursor[size_t(b)]++)] = i;
+}
+
+// Band b's operations over the part of them within band.
+void ApplyListed(const BandLists& lists, int b, const RECT& band, Bitmap& into, const RECT& from) {
+  const int end = lists.start[size_t(b) + 1];
+  for (int k = lists.start[size_t(b)]; k < end; ++k) {
+    const int i = lists.listed[size_t(k)];
+    RECT area = recording.operations[i].area;
+    if (!Intersect(area, band)) continue;
+    const bool pair = k + 1 < end && lists.listed[size_t(k) + 1] == i + 1;
+    if (ApplyOver(i, pair ? i + 2 : i + 1, area, into, from)) ++k;
   }
 }
 
@@ -162,13 +206,18 @@ void ApplyWithin(int first, int end, const RECT& part, Bitmap& into, const RECT&
 // origin: band by band, the base and then every blit that meets it.  Every
 // pixel is written, so the zero map of into marks the rows whole.
 void Draw(const RECT& from, Bitmap& into) {
+  static BandLists lists;
   const int width = from.right - from.left;
   const int polygons = TrailingPolygons();
-  for (LONG top = from.top; top < from.bottom; top += kBandRows) {
+  const int bands = int((from.bottom - from.top + kBandRows - 1) / kBandRows);
+  ListByBand(polygons, from, bands, lists);
+  for (int b = 0; b < bands; ++b) {
+    const LONG top = from.top + LONG(b) * kBandRows;
     const RECT band = {from.left, top, from.right, std::min<LONG>(top + kBandRows, from.bottom)};
-    for (LONG y = band.top; y < band.bottom; ++y)
-      FillWordSpan(WordsOf(into, from, from.left, y), width, recording.base);
-    ApplyWithin(0, polygons, band, into, from);
+    RowWalk rows = IntoRows(into, from, band.top);
+    for (LONG y = band.top; y < band.bottom; ++y, rows.next())
+      FillWordSpan(rows.words(), width, recording.base);
+    ApplyListed(lists, b, band, into, from);
   }
   for (int y = 0; y < from.bottom - from.top; ++y) into.written(y, 0, width);
   ApplyWithin(polygons, recording.operationCount, from, into, from);

@@ -148,6 +148,21 @@ struct RowBlock {
   int x, y, width, height;  // in the target
   int sourceX, sourceY;
 };
+// Consecutive rows of a bitmap, top-down or bottom-up alike.
+class RowWalk {
+ public:
+  RowWalk(const Bitmap& b, int y)
+      : row_(const_cast<Bitmap&>(b).rowForWrite(y)),
+        step_(b.bottomUp ? -ptrdiff_t(b.strideBytes) : ptrdiff_t(b.strideBytes)) {}
+  uint8_t* bytes() const { return row_; }
+  uint32_t* words() const { return reinterpret_cast<uint32_t*>(row_); }
+  void next() { row_ += step_; }
+
+ private:
+  uint8_t* row_;
+  ptrdiff_t step_;
+};
+
 bool CombineRows(Bitmap& target, const RowBlock& block, const Bitmap& source, const uint32_t* table,
                  int keep, Rop rop);
 void FillRow(Bitmap& bitmap, int x, int y, int count, uint32_t value);

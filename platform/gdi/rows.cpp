@@ -300,20 +300,6 @@ void CombineWordRow(Bitmap& b, int x, int y, const Bitmap& source, int sx, int s
   });
 }
 
-// Consecutive rows of a bitmap, top-down or bottom-up alike.
-class RowWalk {
- public:
-  RowWalk(const Bitmap& b, int y)
-      : row_(const_cast<Bitmap&>(b).rowForWrite(y)),
-        step_(b.bottomUp ? -ptrdiff_t(b.strideBytes) : ptrdiff_t(b.strideBytes)) {}
-  uint32_t* words() const { return reinterpret_cast<uint32_t*>(row_); }
-  void next() { row_ += step_; }
-
- private:
-  uint8_t* row_;
-  ptrdiff_t step_;
-};
-
 // Short rows, a sprite's, cost less combined whole than looked up.  A DIB
 // section's rows are combined whole as well: every write clears their top
 // bytes, which passing over black would not.
