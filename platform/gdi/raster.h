@@ -83,13 +83,20 @@ enum class Rop { Copy, And, Or, Xor };
 // The raster operations, with what they do to black: a black source makes
 // the pixel black (copy, AND) or leaves it as it is (OR, XOR); a black pixel
 // stays black under AND whatever the source.  The zero maps rest on these.
-// They take words and vectors of words alike.
+// They take words and vectors of words alike; into() changes d in place,
+// which passes no vector by value (a 32-byte one would be passed another
+// way with AVX than without).
 struct CopyOp {
   static constexpr bool kBlackGivesBlack = true;
   static constexpr bool kKeepsZero = false;
   template <class T>
-  T operator()(T, T v) const {
-    return v;
+  T operator()(T d, T v) const {
+    into(d, v);
+    return d;
+  }
+  template <class T>
+  static void into(T& d, const T& v) {
+    d = v;
   }
 };
 struct AndOp {
@@ -97,7 +104,12 @@ struct AndOp {
   static constexpr bool kKeepsZero = true;
   template <class T>
   T operator()(T d, T v) const {
-    return d & v;
+    into(d, v);
+    return d;
+  }
+  template <class T>
+  static void into(T& d, const T& v) {
+    d &= v;
   }
 };
 struct OrOp {
@@ -105,7 +117,12 @@ struct OrOp {
   static constexpr bool kKeepsZero = false;
   template <class T>
   T operator()(T d, T v) const {
-    return d | v;
+    into(d, v);
+    return d;
+  }
+  template <class T>
+  static void into(T& d, const T& v) {
+    d |= v;
   }
 };
 struct XorOp {
@@ -113,7 +130,12 @@ struct XorOp {
   static constexpr bool kKeepsZero = false;
   template <class T>
   T operator()(T d, T v) const {
-    return d ^ v;
+    into(d, v);
+    return d;
+  }
+  template <class T>
+  static void into(T& d, const T& v) {
+    d ^= v;
   }
 };
 

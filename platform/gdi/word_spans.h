@@ -7,7 +7,7 @@
  * passed over, since a pixel an operation leaves as it is costs less written
  * than tested.  The loops are plain word loops with no branch inside, which
  * the compiler turns into vector code for whatever target it builds for;
- * monochrome rows are first spread into words, a byte at a time from a table.
+ * monochrome pixels are spread into words a byte at a time from a table.
  */
 #pragma once
 
@@ -33,31 +33,12 @@ namespace platform::gdi {
 
 // Each byte of a monochrome row as its eight pixels: all ones for a set bit,
 // the byte's most significant bit first.
-inline constexpr auto kBitWords = [] {
+alignas(32) inline constexpr auto kBitWords = [] {
   std::array<std::array<uint32_t, 8>, 256> words{};
   for (int byte = 0; byte < 256; ++byte)
     for (int bit = 0; bit < 8; ++bit) words[byte][bit] = (byte >> (7 - bit) & 1) ? ~0u : 0u;
   return words;
 }();
-
-// n pixels of a monochrome row from bit at, as words of kBitWords.  The
-// bytes read are those the n bits lie in.
-[[gnu::always_inline]] inline void SpreadBits(const uint8_t* bits, int at, int n,
-                                              uint32_t* __restrict out) {
-  const int shift = at & 7;
-  const uint8_t* p = bits + (at >> 3);
-  const int bytes = n / 8;
-  if (shift == 0) {
-    for (int k = 0; k < bytes; ++k) std::memcpy(out + 8 * k, kBitWords[p[k]].data(), 32);
-  } else {
-    for (int k = 0; k < bytes; ++k) {
-      const unsigned byte = (unsigned(p[k]) << 8 | p[k + 1]) >> (8 - shift) & 0xFFu;
-      std::memcpy(out + 8 * k, kBitWords[byte].data(), 32);
-    }
-  }
-  for (int i = 8 * bytes; i < n; ++i)
-    out[i] = 0u - (bits[(at + i) >> 3] >> (7 - ((at + i) & 7)) & 1u);
-}
 
 [[gnu::always_inline]] inline void FillWordSpan(uint32_t* __restrict d, int n, uint32_t value) {
   if (value == 0) {
@@ -81,29 +62,42 @@ struct BitValues {
   uint32_t of(uint32_t spread) const { return (spread & flip) ^ zero; }
 };
 
-// Monochrome spans are spread this many pixels at a time, on the stack.
-constexpr int kSpreadPixels = 256;
+// Eight words in one vector: one operation with AVX, two halves without.
+// Vectors of them stay in the loops below and pass to no function by value.
+using Words8 = uint32_t __attribute__((vector_size(32)));
 
 // A monochrome span from bit offset at of bits, combined in; with an image,
 // the image's span over the same pixels next, in the same pass (a mask and
-// the image it makes room for).
+// the image it makes room for).  The pixels of a byte go eight at a time,
+// the byte's bits spread from kBitWords.
 template <class MaskOp, class ImageOp>
 [[gnu::always_inline]] inline void CombineMaskedSpan(uint32_t* __restrict d, const uint8_t* bits,
                                                      int at, const uint32_t* __restrict image,
-                                                     int n, BitValues values, MaskOp mask,
-                                                     ImageOp imageOp) {
-  uint32_t spread[kSpreadPixels];
-  for (int start = 0; start < n; start += kSpreadPixels) {
-    const int count = std::min(kSpreadPixels, n - start);
-    SpreadBits(bits, at + start, count, spread);
-    uint32_t* __restrict out = d + start;
+                                                     int n, BitValues values, MaskOp, ImageOp) {
+  const int shift = at & 7;
+  const uint8_t* p = bits + (at >> 3);
+  const Words8 zero = Words8{} + values.zero, flip = Words8{} + values.flip;
+  int i = 0;
+  for (; i + 8 <= n; i += 8, ++p) {
+    const unsigned byte = shift ? (unsigned(p[0]) << 8 | p[1]) >> (8 - shift) & 0xFFu : p[0];
+    Words8 mask, under;
+    std::memcpy(&mask, kBitWords[byte].data(), sizeof mask);
+    std::memcpy(&under, d + i, sizeof under);
+    MaskOp::into(under, (mask & flip) ^ zero);
     if (image) {
-      const uint32_t* __restrict s = image + start;
-      for (int i = 0; i < count; ++i)
-        out[i] = imageOp(mask(out[i], values.of(spread[i])), s[i]) & 0xFFFFFFu;
-    } else {
-      for (int i = 0; i < count; ++i) out[i] = mask(out[i], values.of(spread[i])) & 0xFFFFFFu;
+      Words8 over;
+      std::memcpy(&over, image + i, sizeof over);
+      ImageOp::into(under, over);
     }
+    under &= 0xFFFFFFu;
+    std::memcpy(d + i, &under, sizeof under);
+  }
+  for (; i < n; ++i) {
+    const uint32_t spread = 0u - (bits[(at + i) >> 3] >> (7 - ((at + i) & 7)) & 1u);
+    uint32_t under = d[i];
+    MaskOp::into(under, values.of(spread));
+    if (image) ImageOp::into(under, image[i]);
+    d[i] = under & 0xFFFFFFu;
   }
 }
 
