@@ -202,6 +202,16 @@ void ApplyListed(const BandLists& lists, int b, const RECT& band, Bitmap& into, 
   }
 }
 
+// The base over rows of width words: at once where they follow each other.
+void FillBand(RowWalk rows, int width, int count) {
+  if (rows.step() == ptrdiff_t(sizeof(uint32_t)) * width) {
+    FillWordSpan(rows.words(), width * count, recording.base);
+    return;
+  }
+  for (int row = 0; row < count; ++row, rows.next())
+    FillWordSpan(rows.words(), width, recording.base);
+}
+
 // Draws the rectangle from of the target into into, from's corner at into's
 // origin: band by band, the base and then every blit that meets it.  Every
 // pixel is written, so the zero map of into marks the rows whole.
@@ -214,12 +224,10 @@ void Draw(const RECT& from, Bitmap& into) {
   for (int b = 0; b < bands; ++b) {
     const LONG top = from.top + LONG(b) * kBandRows;
     const RECT band = {from.left, top, from.right, std::min<LONG>(top + kBandRows, from.bottom)};
-    RowWalk rows = IntoRows(into, from, band.top);
-    for (LONG y = band.top; y < band.bottom; ++y, rows.next())
-      FillWordSpan(rows.words(), width, recording.base);
+    FillBand(IntoRows(into, from, band.top), width, int(band.bottom - band.top));
     ApplyListed(lists, b, band, into, from);
   }
-  for (int y = 0; y < from.bottom - from.top; ++y) into.written(y, 0, width);
+  into.zeros.markRows(0, int(from.bottom - from.top), 0, 4 * width);
   ApplyWithin(polygons, recording.operationCount, from, into, from);
 }
 

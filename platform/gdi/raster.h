@@ -179,6 +179,7 @@ class RowWalk {
   uint8_t* bytes() const { return row_; }
   uint32_t* words() const { return reinterpret_cast<uint32_t*>(row_); }
   void next() { row_ += step_; }
+  ptrdiff_t step() const { return step_; }
 
  private:
   uint8_t* row_;
@@ -198,7 +199,15 @@ void ShapeDeviceBitmap(Bitmap& bitmap, int width, int height, int bitsPerPixel);
 
 /* ---- The clipping path (canvas.cpp) ------------------------------------- */
 
-bool Intersect(RECT& a, const RECT& b);  // a becomes a & b; false when empty
+// a becomes a & b; false when empty.  Inline: a recording's bands clip
+// every operation they draw.
+inline bool Intersect(RECT& a, const RECT& b) {
+  a.left = std::max(a.left, b.left);
+  a.top = std::max(a.top, b.top);
+  a.right = std::min(a.right, b.right);
+  a.bottom = std::min(a.bottom, b.bottom);
+  return a.left < a.right && a.top < a.bottom;
+}
 
 // One drawing operation's pixels.  It clips bounds to the DC; on a memory DC
 // it writes the selected bitmap, on a window DC a scratch buffer that starts
