@@ -48,13 +48,6 @@ alignas(32) inline constexpr auto kBitWords = [] {
   }
 }
 
-// A 32-bit source span combined in, the top byte kept clear.
-template <class Op>
-[[gnu::always_inline]] inline void CombineWordSpan(uint32_t* __restrict d,
-                                                   const uint32_t* __restrict s, int n, Op op) {
-  for (int i = 0; i < n; ++i) d[i] = op(d[i], s[i]) & 0xFFFFFFu;
-}
-
 // The two values of a monochrome source, zero for its 0 bits and one for
 // its 1 bits, chosen from a spread bit without a branch.
 struct BitValues {
@@ -65,6 +58,27 @@ struct BitValues {
 // Eight words in one vector: one operation with AVX, two halves without.
 // Vectors of them stay in the loops below and pass to no function by value.
 using Words8 = uint32_t __attribute__((vector_size(32)));
+
+// A 32-bit source span combined in, the top byte kept clear: eight words at
+// a time, so that a sprite's short rows go in one or two steps.
+template <class Op>
+[[gnu::always_inline]] inline void CombineWordSpan(uint32_t* __restrict d,
+                                                   const uint32_t* __restrict s, int n, Op) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    Words8 under, over;
+    std::memcpy(&under, d + i, sizeof under);
+    std::memcpy(&over, s + i, sizeof over);
+    Op::into(under, over);
+    under &= 0xFFFFFFu;
+    std::memcpy(d + i, &under, sizeof under);
+  }
+  for (; i < n; ++i) {
+    uint32_t under = d[i];
+    Op::into(under, s[i]);
+    d[i] = under & 0xFFFFFFu;
+  }
+}
 
 // A monochrome span from bit offset at of bits, combined in; with an image,
 // the image's span over the same pixels next, in the same pass (a mask and
