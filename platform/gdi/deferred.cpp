@@ -101,12 +101,14 @@ WIDEST_VECTORS void CombineBlit(const Operation& op, const RECT& area, Bitmap& i
       });
 }
 
-// A monochrome mask and then an image over the same pixels, as a sprite or
-// the face is laid: both go in one pass over the rows.
+// A monochrome mask ANDed and then an image ORed over the same pixels, as a
+// sprite or the face is laid: both go in one pass over the rows.  Other
+// pairs go one by one (to the same pixels).
 bool MasksFor(const Operation& mask, const Operation& image) {
-  return mask.blit && mask.indexed && image.blit && !image.indexed &&
-         mask.area.left == image.area.left && mask.area.top == image.area.top &&
-         mask.area.right == image.area.right && mask.area.bottom == image.area.bottom;
+  return mask.blit && mask.indexed && mask.rop == Rop::And && image.blit && !image.indexed &&
+         image.rop == Rop::Or && mask.area.left == image.area.left &&
+         mask.area.top == image.area.top && mask.area.right == image.area.right &&
+         mask.area.bottom == image.area.bottom;
 }
 
 WIDEST_VECTORS void CombineMaskedImage(const Operation& mask, const Operation& image,
@@ -115,15 +117,9 @@ WIDEST_VECTORS void CombineMaskedImage(const Operation& mask, const Operation& i
   const int bitAt = area.left + mask.dx, wordAt = area.left + image.dx;
   RowWalk to = IntoRows(into, from, area.top), bits(*mask.source, area.top + mask.dy),
           words(*image.source, area.top + image.dy);
-  WithRop(
-      mask.rop, [&](auto maskRop) __attribute__((always_inline)) {
-        WithRop(
-            image.rop, [&](auto imageRop) __attribute__((always_inline)) {
-              for (LONG y = area.top; y < area.bottom; ++y, to.next(), bits.next(), words.next())
-                CombineMaskedSpan(to.words() + x, bits.bytes(), bitAt, words.words() + wordAt, n,
-                                  mask.values, maskRop, imageRop);
-            });
-      });
+  for (LONG y = area.top; y < area.bottom; ++y, to.next(), bits.next(), words.next())
+    CombineMaskedSpan(to.words() + x, bits.bytes(), bitAt, words.words() + wordAt, n, mask.values,
+                      AndOp{}, OrOp{});
 }
 
 void Apply(const Operation& op, const RECT& area, Bitmap& into, const RECT& from) {
