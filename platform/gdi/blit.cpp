@@ -295,8 +295,7 @@ bool Recorded(const Dc& dst, const Dc& src, const RECT& area, int offsetX, int o
   const RowBlock block = {
       area.left,           area.top,          area.right - area.left, area.bottom - area.top,
       area.left + offsetX, area.top + offsetY};
-  const int keep = IndexLeavingAsIs(target, converter.table(), converter.tableSize(), rop);
-  return RecordBlit(target, block, *src.bitmap, converter.table(), keep, rop);
+  return RecordBlit(target, block, *src.bitmap, converter.table(), rop);
 }
 
 bool Folds(const Dc& src, const Dc& dst) {

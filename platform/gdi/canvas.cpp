@@ -104,14 +104,6 @@ void PresentScratch(const Dc& dc, int x, int y) {
 // The scratch buffer's memory goes back to the backend that gave it.
 void ForgetScratch() { Release(TheScratch()); }
 
-bool Intersect(RECT& a, const RECT& b) {
-  a.left = std::max(a.left, b.left);
-  a.top = std::max(a.top, b.top);
-  a.right = std::min(a.right, b.right);
-  a.bottom = std::min(a.bottom, b.bottom);
-  return a.left < a.right && a.top < a.bottom;
-}
-
 Canvas::Canvas(Dc& dc, const RECT& bounds) : dc_(&dc), area_(bounds) {
   if (!Intersect(area_, ClipRect(dc))) return;
   if (dc.memory) {

@@ -16,8 +16,10 @@
  * recording is drawn.
  */
 #include <algorithm>
+#include <vector>
 
 #include "platform/gdi/raster.h"
+#include "platform/gdi/word_spans.h"
 
 namespace platform::gdi {
 namespace {
@@ -38,9 +40,8 @@ struct Operation {
   const Bitmap* source;
   int dx, dy;
   Rop rop;
-  bool indexed;  // through table, else the source's own values
-  uint32_t table[2];
-  int keep;
+  bool indexed;  // monochrome through values, else the source's own words
+  BitValues values;
   // A polygon: its points in the recording's room.
   int firstPoint, pointCount;
   PolygonPaint paint;
@@ -77,14 +78,53 @@ bool WatchSource(const Bitmap& source) {
   return true;
 }
 
-void Apply(const Operation& op, const RECT& area, Bitmap& into, int originX, int originY) {
-  if (op.blit) {
-    const RowBlock block = {area.left - originX,    area.top - originY, area.right - area.left,
-                            area.bottom - area.top, area.left + op.dx,  area.top + op.dy};
-    CombineRows(into, block, *op.source, op.indexed ? op.table : nullptr, op.keep, op.rop);
-    return;
-  }
-  Canvas canvas(into, area, -originX, -originY);
+// The rows of into from the target's row y on, from's corner at into's origin.
+RowWalk IntoRows(Bitmap& into, const RECT& from, LONG y) {
+  return RowWalk(into, int(y - from.top));
+}
+
+// A blit's rows within area, area's pixels of the target at into's rows
+// from from's corner on.
+WIDEST_VECTORS void CombineBlit(const Operation& op, const RECT& area, Bitmap& into,
+                                const RECT& from) {
+  const int n = area.right - area.left, at = area.left + op.dx, x = area.left - from.left;
+  RowWalk to = IntoRows(into, from, area.top), source(*op.source, area.top + op.dy);
+  WithRop(
+      op.rop, [&](auto rop) __attribute__((always_inline)) {
+        if (op.indexed) {
+          for (LONG y = area.top; y < area.bottom; ++y, to.next(), source.next())
+            CombineMaskedSpan(to.words() + x, source.bytes(), at, nullptr, n, op.values, rop, rop);
+        } else {
+          for (LONG y = area.top; y < area.bottom; ++y, to.next(), source.next())
+            CombineWordSpan(to.words() + x, source.words() + at, n, rop);
+        }
+      });
+}
+
+// A monochrome mask ANDed and then an image ORed over the same pixels, as a
+// sprite or the face is laid: both go in one pass over the rows.  Other
+// pairs go one by one (to the same pixels).
+bool MasksFor(const Operation& mask, const Operation& image) {
+  return mask.blit && mask.indexed && mask.rop == Rop::And && image.blit && !image.indexed &&
+         image.rop == Rop::Or && mask.area.left == image.area.left &&
+         mask.area.top == image.area.top && mask.area.right == image.area.right &&
+         mask.area.bottom == image.area.bottom;
+}
+
+WIDEST_VECTORS void CombineMaskedImage(const Operation& mask, const Operation& image,
+                                       const RECT& area, Bitmap& into, const RECT& from) {
+  const int n = area.right - area.left, x = area.left - from.left;
+  const int bitAt = area.left + mask.dx, wordAt = area.left + image.dx;
+  RowWalk to = IntoRows(into, from, area.top), bits(*mask.source, area.top + mask.dy),
+          words(*image.source, area.top + image.dy);
+  for (LONG y = area.top; y < area.bottom; ++y, to.next(), bits.next(), words.next())
+    CombineMaskedSpan(to.words() + x, bits.bytes(), bitAt, words.words() + wordAt, n, mask.values,
+                      AndOp{}, OrOp{});
+}
+
+void Apply(const Operation& op, const RECT& area, Bitmap& into, const RECT& from) {
+  if (op.blit) return CombineBlit(op, area, into, from);
+  Canvas canvas(into, area, -from.left, -from.top);
   PaintPolygon(canvas, recording.points + op.firstPoint, op.pointCount, op.paint);
 }
 
@@ -97,25 +137,93 @@ int TrailingPolygons() {
   return first;
 }
 
+// Operation i, or i and the image it masks (then true), over area.
+bool ApplyOver(int i, int end, const RECT& area, Bitmap& into, const RECT& from) {
+  const Operation& op = recording.operations[i];
+  if (i + 1 < end && MasksFor(op, recording.operations[i + 1])) {
+    CombineMaskedImage(op, recording.operations[i + 1], area, into, from);
+    return true;
+  }
+  Apply(op, area, into, from);
+  return false;
+}
+
+// Operations [first, end) over the part of them within part.
 void ApplyWithin(int first, int end, const RECT& part, Bitmap& into, const RECT& from) {
   for (int i = first; i < end; ++i) {
     RECT area = recording.operations[i].area;
-    if (area.bottom <= part.top || area.top >= part.bottom) continue;  // most, quickly
-    if (Intersect(area, part)) Apply(recording.operations[i], area, into, from.left, from.top);
+    if (Intersect(area, part) && ApplyOver(i, end, area, into, from)) ++i;
   }
 }
 
+// The operations before end that meet each band of from, in their order, so
+// that a band looks at its own alone: band b's are listed[start[b]] up to
+// listed[start[b + 1]].  The room is kept from frame to frame.
+struct BandLists {
+  std::vector<int> start, cursor, listed;
+};
+
+// The bands of from that area meets, first to last; false for none.
+bool BandsOf(const RECT& area, const RECT& from, int* first, int* last) {
+  const LONG top = std::max(area.top, from.top), bottom = std::min(area.bottom, from.bottom);
+  if (top >= bottom || area.left >= from.right || area.right <= from.left) return false;
+  *first = int((top - from.top) / kBandRows);
+  *last = int((bottom - 1 - from.top) / kBandRows);
+  return true;
+}
+
+void ListByBand(int end, const RECT& from, int bands, BandLists& lists) {
+  lists.start.assign(size_t(bands) + 1, 0);
+  int first = 0, last = 0;
+  for (int i = 0; i < end; ++i)
+    if (BandsOf(recording.operations[i].area, from, &first, &last))
+      for (int b = first; b <= last; ++b) ++lists.start[size_t(b) + 1];
+  for (int b = 0; b < bands; ++b) lists.start[size_t(b) + 1] += lists.start[size_t(b)];
+  lists.cursor.assign(lists.start.begin(), lists.start.end());
+  lists.listed.resize(size_t(lists.start[size_t(bands)]));
+  for (int i = 0; i < end; ++i)
+    if (BandsOf(recording.operations[i].area, from, &first, &last))
+      for (int b = first; b <= last; ++b) lists.listed[size_t(lists.cursor[size_t(b)]++)] = i;
+}
+
+// Band b's operations over the part of them within band.
+void ApplyListed(const BandLists& lists, int b, const RECT& band, Bitmap& into, const RECT& from) {
+  const int end = lists.start[size_t(b) + 1];
+  for (int k = lists.start[size_t(b)]; k < end; ++k) {
+    const int i = lists.listed[size_t(k)];
+    RECT area = recording.operations[i].area;
+    if (!Intersect(area, band)) continue;
+    const bool pair = k + 1 < end && lists.listed[size_t(k) + 1] == i + 1;
+    if (ApplyOver(i, pair ? i + 2 : i + 1, area, into, from)) ++k;
+  }
+}
+
+// The base over rows of width words: at once where they follow each other.
+void FillBand(RowWalk rows, int width, int count) {
+  if (rows.step() == ptrdiff_t(sizeof(uint32_t)) * width) {
+    FillWordSpan(rows.words(), width * count, recording.base);
+    return;
+  }
+  for (int row = 0; row < count; ++row, rows.next())
+    FillWordSpan(rows.words(), width, recording.base);
+}
+
 // Draws the rectangle from of the target into into, from's corner at into's
-// origin: band by band, the base and then every blit that meets it.
+// origin: band by band, the base and then every blit that meets it.  Every
+// pixel is written, so the zero map of into marks the rows whole.
 void Draw(const RECT& from, Bitmap& into) {
+  static BandLists lists;
   const int width = from.right - from.left;
   const int polygons = TrailingPolygons();
-  for (LONG top = from.top; top < from.bottom; top += kBandRows) {
+  const int bands = int((from.bottom - from.top + kBandRows - 1) / kBandRows);
+  ListByBand(polygons, from, bands, lists);
+  for (int b = 0; b < bands; ++b) {
+    const LONG top = from.top + LONG(b) * kBandRows;
     const RECT band = {from.left, top, from.right, std::min<LONG>(top + kBandRows, from.bottom)};
-    for (LONG y = band.top; y < band.bottom; ++y)
-      FillRow(into, 0, int(y - from.top), width, recording.base);
-    ApplyWithin(0, polygons, band, into, from);
+    FillBand(IntoRows(into, from, band.top), width, int(band.bottom - band.top));
+    ApplyListed(lists, b, band, into, from);
   }
+  into.zeros.markRows(0, int(from.bottom - from.top), 0, 4 * width);
   ApplyWithin(polygons, recording.operationCount, from, into, from);
 }
 
@@ -144,7 +252,7 @@ bool StartRecording(Bitmap& target, uint32_t value) {
 bool IsRecorded(const Bitmap& bitmap) { return recording.target == &bitmap; }
 
 bool RecordBlit(Bitmap& target, const RowBlock& block, const Bitmap& source, const uint32_t* table,
-                int keep, Rop rop) {
+                Rop rop) {
   if (!IsRecorded(target) || !RoomFor(0) || !Recordable(source, table != nullptr) ||
       !WatchSource(source))
     return false;
@@ -157,8 +265,7 @@ bool RecordBlit(Bitmap& target, const RowBlock& block, const Bitmap& source, con
   op.dy = block.sourceY - block.y;
   op.rop = rop;
   op.indexed = table != nullptr;
-  if (table) op.table[0] = table[0], op.table[1] = table[1];
-  op.keep = keep;
+  if (table) op.values = BitValues{table[0], table[0] ^ table[1]};
   return true;
 }
 

@@ -87,6 +87,13 @@ class ZeroMap {
   void markBlocks(int y, uint64_t blocks) {
     if (size_t(y) < rows_.size()) rows_[size_t(y)] |= blocks;
   }
+  // Rows [y, y + count) may hold non-zero bytes in [first, first + bytes) now.
+  void markRows(int y, int count, int first, int bytes) {
+    if (rows_.empty() || bytes <= 0) return;
+    const uint64_t blocks = blocksOf(first, bytes);
+    const int end = std::min(y + count, int(rows_.size()));
+    for (int row = std::max(y, 0); row < end; ++row) rows_[size_t(row)] |= blocks;
+  }
   void markByte(int y, int at) {  // byte at may be non-zero now
     if (size_t(y) < rows_.size()) rows_[size_t(y)] |= uint64_t(1) << (at >> shift_);
   }

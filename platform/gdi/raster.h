@@ -80,6 +80,75 @@ uint32_t IndexRgb(const Bitmap& bitmap, uint32_t index);
 
 enum class Rop { Copy, And, Or, Xor };
 
+// The raster operations, with what they do to black: a black source makes
+// the pixel black (copy, AND) or leaves it as it is (OR, XOR); a black pixel
+// stays black under AND whatever the source.  The zero maps rest on these.
+// They take words and vectors of words alike; into() changes d in place,
+// which passes no vector by value (a 32-byte one would be passed another
+// way with AVX than without).
+struct CopyOp {
+  static constexpr bool kBlackGivesBlack = true;
+  static constexpr bool kKeepsZero = false;
+  template <class T>
+  T operator()(T d, T v) const {
+    into(d, v);
+    return d;
+  }
+  template <class T>
+  static void into(T& d, const T& v) {
+    d = v;
+  }
+};
+struct AndOp {
+  static constexpr bool kBlackGivesBlack = true;
+  static constexpr bool kKeepsZero = true;
+  template <class T>
+  T operator()(T d, T v) const {
+    into(d, v);
+    return d;
+  }
+  template <class T>
+  static void into(T& d, const T& v) {
+    d &= v;
+  }
+};
+struct OrOp {
+  static constexpr bool kBlackGivesBlack = false;
+  static constexpr bool kKeepsZero = false;
+  template <class T>
+  T operator()(T d, T v) const {
+    into(d, v);
+    return d;
+  }
+  template <class T>
+  static void into(T& d, const T& v) {
+    d |= v;
+  }
+};
+struct XorOp {
+  static constexpr bool kBlackGivesBlack = false;
+  static constexpr bool kKeepsZero = false;
+  template <class T>
+  T operator()(T d, T v) const {
+    into(d, v);
+    return d;
+  }
+  template <class T>
+  static void into(T& d, const T& v) {
+    d ^= v;
+  }
+};
+
+// Calls body with the operation's function object.
+template <class Body>
+[[gnu::always_inline]] inline void WithRop(Rop rop, Body&& body) {
+  switch (rop) {
+    case Rop::Copy: body(CopyOp{}); break;
+    case Rop::And: body(AndOp{}); break;
+    case Rop::Or: body(OrOp{}); break;
+    case Rop::Xor: body(XorOp{}); break;
+  }
+}
 // The row loops are specialised by format and operation (word loops for 32
 // bits, byte loops and memset for 8, a byte at a time for monochrome).
 void ReadRow(const Bitmap& bitmap, int x, int y, int count, uint32_t* out);
@@ -101,6 +170,22 @@ struct RowBlock {
   int x, y, width, height;  // in the target
   int sourceX, sourceY;
 };
+// Consecutive rows of a bitmap, top-down or bottom-up alike.
+class RowWalk {
+ public:
+  RowWalk(const Bitmap& b, int y)
+      : row_(const_cast<Bitmap&>(b).rowForWrite(y)),
+        step_(b.bottomUp ? -ptrdiff_t(b.strideBytes) : ptrdiff_t(b.strideBytes)) {}
+  uint8_t* bytes() const { return row_; }
+  uint32_t* words() const { return reinterpret_cast<uint32_t*>(row_); }
+  void next() { row_ += step_; }
+  ptrdiff_t step() const { return step_; }
+
+ private:
+  uint8_t* row_;
+  ptrdiff_t step_;
+};
+
 bool CombineRows(Bitmap& target, const RowBlock& block, const Bitmap& source, const uint32_t* table,
                  int keep, Rop rop);
 void FillRow(Bitmap& bitmap, int x, int y, int count, uint32_t value);
@@ -114,7 +199,15 @@ void ShapeDeviceBitmap(Bitmap& bitmap, int width, int height, int bitsPerPixel);
 
 /* ---- The clipping path (canvas.cpp) ------------------------------------- */
 
-bool Intersect(RECT& a, const RECT& b);  // a becomes a & b; false when empty
+// a becomes a & b; false when empty.  Inline: a recording's bands clip
+// every operation they draw.
+inline bool Intersect(RECT& a, const RECT& b) {
+  a.left = std::max(a.left, b.left);
+  a.top = std::max(a.top, b.top);
+  a.right = std::min(a.right, b.right);
+  a.bottom = std::min(a.bottom, b.bottom);
+  return a.left < a.right && a.top < a.bottom;
+}
 
 // One drawing operation's pixels.  It clips bounds to the DC; on a memory DC
 // it writes the selected bitmap, on a window DC a scratch buffer that starts
@@ -203,10 +296,10 @@ bool StartRecording(Bitmap& target, uint32_t value);
 bool IsRecorded(const Bitmap& bitmap);
 // Records a blit onto the recorded target: the block of source (a 32-bit
 // device bitmap of the target's values, table null, or a monochrome one
-// through table's two values) combined by rop, skipping pixels of index
-// keep.  False when it cannot be recorded (the caller draws it at once).
+// through table's two values) combined by rop.  False when it cannot be
+// recorded (the caller draws it at once).
 bool RecordBlit(Bitmap& target, const RowBlock& block, const Bitmap& source, const uint32_t* table,
-                int keep, Rop rop);
+                Rop rop);
 // What a polygon paints: its fill and outline values, each where present.
 struct PolygonPaint {
   bool fill = false, outline = false;

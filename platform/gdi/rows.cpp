@@ -20,53 +20,6 @@
 namespace platform::gdi {
 namespace {
 
-// The raster operations, with what they do to black: a black source makes
-// the pixel black (copy, AND) or leaves it as it is (OR, XOR); a black pixel
-// stays black under AND whatever the source.  The zero maps rest on these.
-struct CopyOp {
-  static constexpr bool kBlackGivesBlack = true;
-  static constexpr bool kKeepsZero = false;
-  template <class T>
-  T operator()(T, T v) const {
-    return v;
-  }
-};
-struct AndOp {
-  static constexpr bool kBlackGivesBlack = true;
-  static constexpr bool kKeepsZero = true;
-  template <class T>
-  T operator()(T d, T v) const {
-    return d & v;
-  }
-};
-struct OrOp {
-  static constexpr bool kBlackGivesBlack = false;
-  static constexpr bool kKeepsZero = false;
-  template <class T>
-  T operator()(T d, T v) const {
-    return d | v;
-  }
-};
-struct XorOp {
-  static constexpr bool kBlackGivesBlack = false;
-  static constexpr bool kKeepsZero = false;
-  template <class T>
-  T operator()(T d, T v) const {
-    return d ^ v;
-  }
-};
-
-// Calls body with the operation's function object.
-template <class Body>
-void WithRop(Rop rop, Body&& body) {
-  switch (rop) {
-    case Rop::Copy: body(CopyOp{}); break;
-    case Rop::And: body(AndOp{}); break;
-    case Rop::Or: body(OrOp{}); break;
-    case Rop::Xor: body(XorOp{}); break;
-  }
-}
-
 // Notes the runs of pixels that a row operation wrote, for the zero map.
 class WrittenRuns {
  public:
@@ -346,20 +299,6 @@ void CombineWordRow(Bitmap& b, int x, int y, const Bitmap& source, int sx, int s
     }
   });
 }
-
-// Consecutive rows of a bitmap, top-down or bottom-up alike.
-class RowWalk {
- public:
-  RowWalk(const Bitmap& b, int y)
-      : row_(const_cast<Bitmap&>(b).rowForWrite(y)),
-        step_(b.bottomUp ? -ptrdiff_t(b.strideBytes) : ptrdiff_t(b.strideBytes)) {}
-  uint32_t* words() const { return reinterpret_cast<uint32_t*>(row_); }
-  void next() { row_ += step_; }
-
- private:
-  uint8_t* row_;
-  ptrdiff_t step_;
-};
 
 // Short rows, a sprite's, cost less combined whole than looked up.  A DIB
 // section's rows are combined whole as well: every write clears their top
