@@ -26,6 +26,7 @@
 #include "layer-shell-client-protocol.h"
 #include "platform/backend/common/pointer.h"
 #include "platform/backend/common/termination.h"
+#include "platform/backend/wayland/wayland_outputs.h"
 #include "platform/internal.h"
 #include "single-pixel-buffer-client-protocol.h"
 #include "viewporter-client-protocol.h"
@@ -324,17 +325,7 @@ void WaylandBackend::sleep(DWORD milliseconds) { SystemSleep(milliseconds); }
 // The box around every output; (0, 0, 0, 0) until the compositor names one.
 RECT WaylandBackend::screenRect() {
   display();
-  RECT box{0, 0, 0, 0};
-  bool first = true;
-  for (auto& output : outputs_) {
-    if (output->modeWidth <= 0 || output->modeHeight <= 0) continue;
-    RECT r = LogicalRect(*output);
-    if (first) box = r;
-    box = RECT{std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
-               std::max(box.bottom, r.bottom)};
-    first = false;
-  }
-  return box;
+  return OutputsBox(outputs_);
 }
 
 // Destroys every surface and closes the connection.

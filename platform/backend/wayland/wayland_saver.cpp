@@ -24,6 +24,7 @@
 
 #include "layer-shell-client-protocol.h"
 #include "platform/backend/wayland/wayland_backend.h"
+#include "platform/backend/wayland/wayland_outputs.h"
 #include "single-pixel-buffer-client-protocol.h"
 #include "viewporter-client-protocol.h"
 
@@ -39,9 +40,6 @@ int FloorDiv(int value, int step) {
 }
 bool Same(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-bool Shown(const Output& output) {
-  return output.described && output.modeWidth > 0 && output.modeHeight > 0;
 }
 
 // The least source size whose stretch to destination pixels is a whole
@@ -66,20 +64,11 @@ Output* WaylandBackend::outputNamed(uint32_t name) {
 }
 
 // The largest scale of the outputs: window pixels per logical unit of position.
-int WaylandBackend::saverScale() {
-  int scale = 1;
-  for (auto& output : outputs_)
-    if (Shown(*output)) scale = std::max(scale, output->scale);
-  return scale;
-}
+int WaylandBackend::saverScale() { return LargestScale(outputs_); }
 
 // Where the output's buffer pixels lie in the saver window.
 RECT WaylandBackend::saverRectOf(const Output& output) {
-  RECT screen = screenRect(), logical = LogicalRect(output);
-  int k = saverScale();
-  int left = (logical.left - screen.left) * k, top = (logical.top - screen.top) * k;
-  return RECT{left, top, left + (logical.right - logical.left) * output.scale,
-              top + (logical.bottom - logical.top) * output.scale};
+  return PixelsOf(output, screenRect(), saverScale());
 }
 
 // The window's size and each surface's place in it, after the outputs changed.
@@ -324,14 +313,8 @@ void WaylandBackend::destroySaverParts(Surface& surface) {
 int WaylandBackend::monitors(NativeMonitor* out, int capacity) {
   WindowRecord* saver = saverWindow();
   bool toplevel = saver && !saver->surfaces.empty() && saver->surfaces[0]->toplevel;
-  int count = 0;
-  for (auto& output : outputs_) {
-    if (toplevel || !Shown(*output) || count >= capacity) continue;
-    NativeMonitor monitor{saverRectOf(*output), output->scale};
-    bool clone = std::any_of(out, out + count,
-                             [&](const NativeMonitor& m) { return Same(m.rect, monitor.rect); });
-    if (!clone) out[count++] = monitor;
-  }
+  display();
+  int count = toplevel ? 0 : OutputMonitors(outputs_, out, capacity);
   if (count > 0 || capacity < 1) return count;
   out[0] = NativeMonitor{saver ? saver->area : screenRect(), 1};
   return 1;
