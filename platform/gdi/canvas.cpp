@@ -53,6 +53,7 @@ void Present(const Dc& dc, int x, int y, const uint8_t* pixels, int stride, int 
 }
 
 void Release(Scratch& s) {
+  ForgetDrawnInto(s.rows);
   s.shared.release();
   std::vector<uint8_t>().swap(s.own);
   s.rows.external = nullptr;
@@ -86,6 +87,7 @@ Bitmap& PrepareScratch(int width, int height, bool black) {
   const int side = std::max({kPieceSide, width, height});
   const int bytesPerPixel = DisplayBits() / 8;
   if (side > s.side) Reserve(s, side, bytesPerPixel);
+  if (black) ForgetDrawnInto(s.rows);
   s.rows.width = width;
   s.rows.height = height;
   s.rows.bitsPerPixel = bytesPerPixel * 8;
@@ -159,6 +161,7 @@ void TransferToWindow(Dc& window, const RECT& area, const Bitmap& source, int of
       const RECT from = {piece.left + offsetX, piece.top + offsetY, piece.right + offsetX,
                          piece.bottom + offsetY};
       if (!DrawRecordedInto(source, from, scratch)) {
+        ForgetDrawnInto(scratch);
         for (int row = 0; row < height; ++row) {
           std::memcpy(scratch.rowForWrite(row),
                       source.row(from.top + row) + from.left * bytesPerPixel,

@@ -57,6 +57,15 @@ struct Recording {
 };
 
 Recording recording;
+uint64_t version = 0;  // changes whenever the recorded picture may change
+
+// What a transfer drew last, so that the same picture transferred again
+// (the clock on a second monitor) is drawn once.
+struct LastDrawn {
+  const Bitmap* into = nullptr;
+  RECT from{};
+  uint64_t version = 0;
+} lastDrawn;
 
 bool ReadsSource(const Bitmap& bitmap) {
   for (int i = 0; i < recording.sourceCount; ++i)
@@ -232,6 +241,7 @@ void DrawIntoTarget() {
   Bitmap& target = *recording.target;
   Draw(RECT{0, 0, target.width, target.height}, target);
   recording.target = nullptr;
+  ++version;
 }
 
 bool RoomFor(int points) {
@@ -243,6 +253,7 @@ bool RoomFor(int points) {
 bool StartRecording(Bitmap& target, uint32_t value) {
   if (target.bitsPerPixel != 32 || target.dibSection || target.external) return false;
   if (recording.target && recording.target != &target) DrawIntoTarget();
+  ++version;
   recording.target = &target;  // what was recorded before lies under the clear
   recording.base = value & 0xFFFFFFu;
   recording.operationCount = recording.pointCount = recording.sourceCount = 0;
@@ -256,6 +267,7 @@ bool RecordBlit(Bitmap& target, const RowBlock& block, const Bitmap& source, con
   if (!IsRecorded(target) || !RoomFor(0) || !Recordable(source, table != nullptr) ||
       !WatchSource(source))
     return false;
+  ++version;
   Operation& op = recording.operations[recording.operationCount++];
   op = Operation{};
   op.area = RECT{block.x, block.y, block.x + block.width, block.y + block.height};
@@ -272,6 +284,7 @@ bool RecordBlit(Bitmap& target, const RowBlock& block, const Bitmap& source, con
 bool RecordPolygon(Bitmap& target, const RECT& area, const POINT* points, int count,
                    const PolygonPaint& paint) {
   if (!IsRecorded(target) || !RoomFor(count)) return false;
+  ++version;
   Operation& op = recording.operations[recording.operationCount++];
   op = Operation{};
   op.area = area;
@@ -286,8 +299,17 @@ bool RecordPolygon(Bitmap& target, const RECT& area, const POINT* points, int co
 
 bool DrawRecordedInto(const Bitmap& source, const RECT& from, Bitmap& into) {
   if (!IsRecorded(source)) return false;
+  const RECT& last = lastDrawn.from;
+  if (lastDrawn.into == &into && lastDrawn.version == version && last.left == from.left &&
+      last.top == from.top && last.right == from.right && last.bottom == from.bottom)
+    return true;  // into holds that picture still
   Draw(from, into);
+  lastDrawn = LastDrawn{&into, from, version};
   return true;
+}
+
+void ForgetDrawnInto(const Bitmap& into) {
+  if (lastDrawn.into == &into) lastDrawn.into = nullptr;
 }
 
 void SettleBeforeRead(const Bitmap& bitmap) {
@@ -301,11 +323,16 @@ void SettleBeforeWrite(const Bitmap& bitmap) {
 void ForgetRecordingOf(const Bitmap& bitmap) {
   if (IsRecorded(bitmap)) {
     recording.target = nullptr;
+    ++version;
   } else if (recording.target && ReadsSource(bitmap)) {
     DrawIntoTarget();
   }
 }
 
-void ForgetAllRecordings() { recording.target = nullptr; }
+void ForgetAllRecordings() {
+  recording.target = nullptr;
+  lastDrawn.into = nullptr;
+  ++version;
+}
 
 }  // namespace platform::gdi

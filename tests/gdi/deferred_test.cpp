@@ -212,5 +212,24 @@ TEST_F(DeferredDrawing, ATransferOfPartShowsThatPart) {
           << "shown pixel " << x << "," << y;
 }
 
+// The clock on two monitors: one recording transferred twice shows twice,
+// and a drawing between the transfers shows in the second.
+TEST_F(DeferredDrawing, EachTransferOfOneRecordingShowsItsPicture) {
+  Script(40, -1, nullptr);
+  BitBlt(windowDc_, 0, 0, 30, 30, s_->deferred.dc(), 0, 0, SRCCOPY);
+  BitBlt(windowDc_, 40, 0, 30, 30, s_->deferred.dc(), 0, 0, SRCCOPY);
+  BitBlt(s_->deferred.dc(), 0, 0, 12, 12, s_->sprite.dc(), 0, 0, SRCPAINT);
+  BitBlt(s_->direct.dc(), 0, 0, 12, 12, s_->sprite.dc(), 0, 0, SRCPAINT);
+  BitBlt(windowDc_, 0, 40, 30, 30, s_->deferred.dc(), 0, 0, SRCCOPY);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 30; ++x) {
+      ASSERT_EQ(ColorRefOf(headless::Current().pixel(window_, x, y)),
+                ColorRefOf(headless::Current().pixel(window_, 40 + x, y)))
+          << "second transfer, pixel " << x << "," << y;
+      ASSERT_EQ(ColorRefOf(headless::Current().pixel(window_, x, 40 + y)), s_->direct.at(x, y))
+          << "after a drawing, pixel " << x << "," << y;
+    }
+}
+
 }  // namespace
 }  // namespace gdi_test
