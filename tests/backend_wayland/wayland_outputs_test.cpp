@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,10 @@ std::string Monitors(const OutputList& outputs) {
   std::string text;
   for (int i = 0; i < count; ++i) {
     const RECT& r = out[i].rect;
-    text += (i ? " " : "") + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
-            std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + "@" +
-            std::to_string(out[i].scale);
+    char one[64];
+    snprintf(one, sizeof one, "%s%ld,%ld %ldx%ld@%d", i ? " " : "", long(r.left), long(r.top),
+             long(r.right - r.left), long(r.bottom - r.top), out[i].scale);
+    text += one;
   }
   return text;
 }
