@@ -417,7 +417,9 @@ bool X11Backend::windowManagerRunning() {
 // where a window manager parks the focus when no client has it.
 bool X11Backend::canBeForeground(Window window) {
   XWindowAttributes attributes;
-  return window && window != PointerRoot && XGetWindowAttributes(display_, window, &attributes) &&
+  // The root holds the focus when no window does: then nothing is in front.
+  return window && window != PointerRoot && window != root_ &&
+         XGetWindowAttributes(display_, window, &attributes) &&
          attributes.map_state == IsViewable && !attributes.override_redirect;
 }
 

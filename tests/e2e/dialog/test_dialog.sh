@@ -56,15 +56,12 @@ poll() {
   done
 }
 
-# A window manager starts once a client can connect, on a server that does
-# not regenerate when that client leaves (-noreset), or the window manager,
-# connecting in that moment, would be refused.  Without one the server
-# regenerates between the dialogs, as the later steps expect.
+# The server does not regenerate when its last client leaves (-noreset):
+# a client connecting in that moment, the window manager or the next
+# dialog, would be refused.
 with_wm=no
 [ "${E2E_WM:-}" = openbox ] && with_wm=yes
-no_reset=()
-[ $with_wm = yes ] && no_reset=(-noreset)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "${no_reset[@]}" 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 poll grep -q . "$work/display" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
