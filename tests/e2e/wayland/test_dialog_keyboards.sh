@@ -28,7 +28,17 @@ start_dialog() {
   wait_until 20 shown "$1" || fail "no dialog $2: $(cat "$WL_TMP/$2.err")"
 }
 
-focus() { as_nobody swaymsg "[pid=${REAL_PID[$1]}] focus" >/dev/null || fail "swaymsg could not focus $1"; }
+# focus PID: sway gives dialog PID the focus, and has given it once its tree says so.
+has_focus() {
+  as_nobody swaymsg -t get_tree | awk -v pid="${REAL_PID[$1]}" '
+    /"focused": true/ { focused = 1 }
+    focused && /"pid":/ { gsub(/[^0-9]/, ""); found = ($0 == pid); exit }
+    END { exit !found }'
+}
+focus() {
+  as_nobody swaymsg "[pid=${REAL_PID[$1]}] focus" >/dev/null || fail "swaymsg could not focus $1"
+  wait_until 10 has_focus "$1" || fail "sway did not focus $1"
+}
 
 # waiting PID: the dialog waits in poll() for the compositor, done with
 # what came before.  A keyboard that types before the dialog has bound it
