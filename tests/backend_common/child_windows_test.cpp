@@ -116,14 +116,14 @@ TEST(ChildWindows, RemovingAChildTakesWhatIsInsideIt) {
 // sibling keeps its pixels when the sibling below draws.
 TEST(ChildWindows, TheSimulatorClipsBySiblingsAboveAsAScreenDoes) {
   headless::HeadlessBackend sim{headless::Config{}};
-  platform::NativeWindowSpec spec;
-  spec.width = spec.height = 40;
-  NativeId top = sim.createWindow(spec);
-  spec.parent = top;
-  spec.width = spec.height = 20;
-  NativeId below = sim.createWindow(spec);
-  spec.x = spec.y = 10;
-  NativeId above = sim.createWindow(spec);
+  platform::NativeWindowSpec request;
+  request.width = request.height = 40;
+  NativeId top = sim.createWindow(request);
+  request.parent = top;
+  request.width = request.height = 20;
+  NativeId below = sim.createWindow(request);
+  request.x = request.y = 10;
+  NativeId above = sim.createWindow(request);
   std::vector<uint32_t> pixels(20 * 20);
   platform::PixelSpan span{pixels.data(), 80, 4, 20, 20};
   std::fill(pixels.begin(), pixels.end(), 0x0000FF);
