@@ -437,9 +437,15 @@ int PutsAfterKey(Window window) {
   key.xkey.keycode = XKeysymToKeycode(gDisplay, XStringToKeysym("a"));
   XSendEvent(gDisplay, window, False, KeyPressMask, &key);
   XSync(gDisplay, False);
-  while (XPending(gDisplay)) {  // puts the server ran before the key
+  // Puts the server ran before the key are passed over; on a loaded machine
+  // the saver may already have read the key and gone before the sync's reply.
+  while (XPending(gDisplay)) {
     XEvent event;
     XNextEvent(gDisplay, &event);
+    if (event.type == DestroyNotify && event.xdestroywindow.window == window) {
+      printf("0\n");
+      return 0;
+    }
   }
   long puts = 0;
   XRectangle counted[2] = {};
