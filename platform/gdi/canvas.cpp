@@ -157,9 +157,15 @@ void TransferToWindow(Dc& window, const RECT& area, const Bitmap& source, int of
       const RECT piece = {left, top, std::min<LONG>(left + kLargestPut, area.right),
                           std::min<LONG>(top + kLargestPut, area.bottom)};
       const int width = piece.right - piece.left, height = piece.bottom - piece.top;
-      Bitmap& scratch = PrepareScratch(width, height, false);
       const RECT from = {piece.left + offsetX, piece.top + offsetY, piece.right + offsetX,
                          piece.bottom + offsetY};
+      // The same picture put again (another monitor's copy): the server may
+      // read the scratch still, since nothing writes it, and no wait comes.
+      if (HoldsRecorded(source, from, TheScratch().rows)) {
+        PresentScratch(window, piece.left, piece.top);
+        continue;
+      }
+      Bitmap& scratch = PrepareScratch(width, height, false);
       if (!DrawRecordedInto(source, from, scratch)) {
         ForgetDrawnInto(scratch);
         for (int row = 0; row < height; ++row) {

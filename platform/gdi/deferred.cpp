@@ -297,12 +297,16 @@ bool RecordPolygon(Bitmap& target, const RECT& area, const POINT* points, int co
   return true;
 }
 
+bool HoldsRecorded(const Bitmap& source, const RECT& from, const Bitmap& into) {
+  const RECT& last = lastDrawn.from;
+  return IsRecorded(source) && lastDrawn.into == &into && lastDrawn.version == version &&
+         last.left == from.left && last.top == from.top && last.right == from.right &&
+         last.bottom == from.bottom;
+}
+
 bool DrawRecordedInto(const Bitmap& source, const RECT& from, Bitmap& into) {
   if (!IsRecorded(source)) return false;
-  const RECT& last = lastDrawn.from;
-  if (lastDrawn.into == &into && lastDrawn.version == version && last.left == from.left &&
-      last.top == from.top && last.right == from.right && last.bottom == from.bottom)
-    return true;  // into holds that picture still
+  if (HoldsRecorded(source, from, into)) return true;
   Draw(from, into);
   lastDrawn = LastDrawn{&into, from, version};
   return true;

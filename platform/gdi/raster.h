@@ -311,6 +311,8 @@ bool RecordPolygon(Bitmap& target, const RECT& area, const POINT* points, int co
 // Draws the recording of source over the rectangle from of it into into's
 // origin; false when source has none (then into is untouched).
 bool DrawRecordedInto(const Bitmap& source, const RECT& from, Bitmap& into);
+// into holds that drawing still, from the last DrawRecordedInto.
+bool HoldsRecorded(const Bitmap& source, const RECT& from, const Bitmap& into);
 // into is written otherwise: it no longer holds what was drawn into it.
 void ForgetDrawnInto(const Bitmap& into);
 // Before bitmap is read: a recording of it is drawn into it.

@@ -26,6 +26,10 @@ wait_until() {
 
 running() { kill -0 "$1" 2>/dev/null; }
 stopped() { ! kill -0 "$1" 2>/dev/null; }
+# switches PID: voluntary context switches of all its threads so far, its wake-ups.
+switches() {
+  cat /proc/"$1"/task/*/status | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n + 0}'
+}
 
 E2E_TMP=$(mktemp -d)
 E2E_PIDS=()          # what spawn started; the library's server_pids adds its servers

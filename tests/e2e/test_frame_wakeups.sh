@@ -10,11 +10,6 @@ source "$(dirname "$0")/lib.sh"
 export XDG_CONFIG_HOME="$E2E_TMP/config"
 start_xvfb 640x480x24
 
-# switches PID: voluntary context switches of all its threads so far.
-switches() {
-  cat /proc/"$1"/task/*/status | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n + 0}'
-}
-
 spawn saver "$BROVELIN" /s
 saver=$LAST_PID
 wait_until 20 saver_up || fail "no saver window holding the grabs: $(saver_window) $(cat "$E2E_TMP/saver.err")"

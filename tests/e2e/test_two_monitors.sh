@@ -5,7 +5,8 @@
 # screen saver every picture shows one whole clock inside each monitor, the
 # clocks move, and the band below the smaller monitor, which no monitor
 # shows, stays black.  Xorg needs root; without it, or without the driver,
-# the test is skipped.
+# the test is skipped.  The second copy of the square costs no wake-up:
+# the saver still wakes once a frame, under 40 times a second.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/xorg_dummy.sh"
 missing=$(dummy_xorg_missing)
@@ -55,6 +56,7 @@ wait_until 20 both_clocks || fail "no clock on each monitor: $("$XHELPER" bboxes
 
 shots=0
 declare -A seen=()
+start=$SECONDS before=$(switches "$saver")
 end=$((SECONDS + 40))
 while [ $SECONDS -lt $end ]; do
   mapfile -t boxes < <("$XHELPER" bboxes 0 "${regions[@]}")
@@ -67,6 +69,8 @@ while [ $SECONDS -lt $end ]; do
   shots=$((shots + 1))
 done
 running "$saver" || fail "the saver ended by itself"
+wakeups=$((($(switches "$saver") - before) / (SECONDS - start)))
+[ "$wakeups" -lt 40 ] || fail "$wakeups wake-ups a second on two monitors"
 [ "$shots" -ge 20 ] || fail "only $shots pictures in 40 s"
 [ "${#seen[@]}" -ge 2 ] || fail "the clocks stood still over $shots pictures"
 xdotool key a

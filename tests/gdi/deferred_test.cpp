@@ -231,5 +231,26 @@ TEST_F(DeferredDrawing, EachTransferOfOneRecordingShowsItsPicture) {
     }
 }
 
+// The second copy of a recording still unchanged puts the scratch as it
+// is, so it waits for no read of the first (on X11 that wait is a wake-up
+// a frame); once the recording has changed, the scratch is drawn again and
+// the wait comes first.
+TEST_F(DeferredDrawing, TheSamePictureAgainWaitsForNoRead) {
+  ClearWhole(s_->deferred.dc(), true);
+  Step(s_->deferred.dc(), 3);
+  BitBlt(windowDc_, 0, 0, 30, 30, s_->deferred.dc(), 0, 0, SRCCOPY);
+  const int waits = headless::Current().pixelWaits();
+  BitBlt(windowDc_, 40, 0, 30, 30, s_->deferred.dc(), 0, 0, SRCCOPY);
+  EXPECT_EQ(headless::Current().pixelWaits(), waits) << "the same picture again";
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 30; ++x)
+      ASSERT_EQ(headless::Current().pixel(window_, x, y),
+                headless::Current().pixel(window_, 40 + x, y))
+          << "pixel " << x << "," << y;
+  BitBlt(s_->deferred.dc(), 0, 0, 12, 12, s_->sprite.dc(), 0, 0, SRCPAINT);
+  BitBlt(windowDc_, 0, 40, 30, 30, s_->deferred.dc(), 0, 0, SRCCOPY);
+  EXPECT_EQ(headless::Current().pixelWaits(), waits + 1) << "a changed picture";
+}
+
 }  // namespace
 }  // namespace gdi_test

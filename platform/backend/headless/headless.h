@@ -85,6 +85,8 @@ class Simulator {
   POINT cursor() const;
   bool cursorHidden(NativeId window) const;
   int beeps() const;
+  // Waits the layer made for the display to read presented memory.
+  int pixelWaits() const;
   std::vector<PALETTEENTRY> systemPalette() const;
   // Messages the layer received for SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING).
   std::vector<UINT> saverRunningCalls() const;

@@ -67,6 +67,8 @@ class HeadlessBackend final : public platform::Backend {
   // Plain memory: the simulator copies what is presented at once.
   void* allocatePixels(size_t bytes) override { return std::calloc(bytes, 1); }
   void freePixels(void* pixels) override { std::free(pixels); }
+  // Nothing is read later here; the count is what a server would make wait.
+  void waitPixelsRead(const void*) override { ++pixelWaits_; }
   bool grantsSectionMemory() override { return config_.sectionMemory; }
   POINT cursorPos() override { return cursor_; }
   void setCursorVisible(NativeId window, bool visible) override;
@@ -94,6 +96,7 @@ class HeadlessBackend final : public platform::Backend {
   bool wasRaised(NativeId window) const { return raised_.count(window) != 0; }
   uint32_t pixelAt(const SimWindow& w, int x, int y) const;
   int beeps() const { return beeps_; }
+  int pixelWaits() const { return pixelWaits_; }
   const std::vector<PALETTEENTRY>& palette() const { return palette_; }
   const std::vector<UINT>& saverRunningCalls() const { return saverRunningCalls_; }
 
@@ -122,6 +125,7 @@ class HeadlessBackend final : public platform::Backend {
   std::set<int> held_;
   POINT cursor_;
   int beeps_ = 0;
+  int pixelWaits_ = 0;
   std::vector<PALETTEENTRY> palette_;
   std::vector<UINT> saverRunningCalls_;
 };

@@ -231,6 +231,7 @@ bool Simulator::cursorHidden(NativeId window) const {
 }
 
 int Simulator::beeps() const { return Sim().beeps(); }
+int Simulator::pixelWaits() const { return Sim().pixelWaits(); }
 std::vector<PALETTEENTRY> Simulator::systemPalette() const { return Sim().palette(); }
 std::vector<UINT> Simulator::saverRunningCalls() const { return Sim().saverRunningCalls(); }
 
