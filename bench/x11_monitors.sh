@@ -4,17 +4,20 @@
 #   one      a single 3200x1080 monitor
 #   two      two 1600x1080 monitors side by side: the same root, the same area
 #   uneven   1920x1080 beside 1280x1024, as the end-to-end test lays them out
-# each running brovelin /s, CPU of the program plus its own server over
-# SECONDS from /proc/PID/schedstat.  The square is composed once a frame
-# whatever the monitors, so two monitors should cost little more than one.
-# It prints its figures with the goal beside them and always exits 0; Xorg
-# runs as root only, so elsewhere it says so and stops.
+# each running brovelin /s, CPU of the program plus its own server from
+# /proc/PID/schedstat over ROUNDS rounds of SECONDS each.  The figures are a
+# few tenths of a percent of a core and the three share two cores, so one
+# round's ratio is noisy; the ratios are the rounds' medians.  The square is
+# composed once a frame whatever the monitors, so two monitors should cost
+# little more than one.  It prints its figures with the goal beside them and
+# always exits 0; Xorg runs as root only, so elsewhere it says so and stops.
 #
-#   bench/x11_monitors.sh [BUILD_DIR] [SECONDS]     (default: build, 20)
+#   bench/x11_monitors.sh [BUILD_DIR] [SECONDS] [ROUNDS]   (default: build, 10, 5)
 set -u
 cd "$(dirname "$0")/.."
 build=${1:-build}
-seconds=${2:-20}
+seconds=${2:-10}
+rounds=${3:-5}
 brovelin=$build/brovelin
 xhelper=$build/tests/e2e/xhelper
 driver=$build/tests/e2e/backend_driver
@@ -63,31 +66,45 @@ for name in "${names[@]}"; do
 done
 sleep 2  # past start-up
 
-percent() {  # percent NANOSECONDS
-  awk -v t="$1" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * t / 1e9 / s }'
+percent() {  # percent NANOSECONDS SECONDS
+  awk -v t="$1" -v s="$2" 'BEGIN { printf "%.2f", 100 * t / 1e9 / s }'
 }
-declare -A before cpu client_cpu server_cpu
-for name in "${names[@]}"; do
-  before[$name.c]=$(cputime "${client[$name]}")
-  before[$name.s]=$(cputime "${server[$name]}")
-done
-sleep "$seconds"
-for name in "${names[@]}"; do
-  c=$(($(cputime "${client[$name]}") - before[$name.c]))
-  s=$(($(cputime "${server[$name]}") - before[$name.s]))
-  client_cpu[$name]=$(percent "$c") server_cpu[$name]=$(percent "$s") cpu[$name]=$(percent $((c + s)))
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+verdict() { awk -v v="$1" "BEGIN { print (v ~ /^[0-9.]+\$/ && ($2)) ? \"met\" : \"NOT MET\" }"; }
+
+# One round: each layout's CPU (program + server) in nanoseconds, as "name ns".
+declare -A start_c start_s total_c total_s
+for name in "${names[@]}"; do total_c[$name]=0 total_s[$name]=0; done
+two_ratios=() uneven_ratios=()
+for ((round = 1; round <= rounds; round++)); do
+  for name in "${names[@]}"; do
+    start_c[$name]=$(cputime "${client[$name]}") start_s[$name]=$(cputime "${server[$name]}")
+  done
+  sleep "$seconds"
+  declare -A spent=()
+  for name in "${names[@]}"; do
+    c=$(($(cputime "${client[$name]}") - start_c[$name]))
+    s=$(($(cputime "${server[$name]}") - start_s[$name]))
+    total_c[$name]=$((total_c[$name] + c)) total_s[$name]=$((total_s[$name] + s))
+    spent[$name]=$((c + s))
+  done
+  two_ratios+=("$(ratio "${spent[two]}" "${spent[one]}")")
+  uneven_ratios+=("$(ratio "${spent[uneven]}" "${spent[one]}")")
 done
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
-verdict() { awk -v v="$1" "BEGIN { print (v ~ /^[0-9.]+\$/ && ($2)) ? \"met\" : \"NOT MET\" }"; }
-two_vs_one=$(ratio "${cpu[two]}" "${cpu[one]}")
-uneven_vs_one=$(ratio "${cpu[uneven]}" "${cpu[one]}")
-echo "x11_monitors: three dummy Xorg side by side, CPU over $seconds s (program + its server)"
+all=$((seconds * rounds))
+two_vs_one=$(median "${two_ratios[@]}")
+uneven_vs_one=$(median "${uneven_ratios[@]}")
+echo "x11_monitors: three dummy Xorg side by side, CPU over $rounds rounds of $seconds s (program + its server)"
 for name in "${names[@]}"; do
   printf '  %-8s %6s %%   (program %s %% + server %s %%)\n' \
-    "$name" "${cpu[$name]}" "${client_cpu[$name]}" "${server_cpu[$name]}"
+    "$name" "$(percent $((total_c[$name] + total_s[$name])) "$all")" \
+    "$(percent "${total_c[$name]}" "$all")" "$(percent "${total_s[$name]}" "$all")"
 done
+echo "  rounds, two / one:    ${two_ratios[*]}"
+echo "  rounds, uneven / one: ${uneven_ratios[*]}"
 printf '  %-34s %9s   goal %-14s %s\n' \
-  "two monitors / one, CPU" "${two_vs_one}x" "at most 1.2x" "$(verdict "$two_vs_one" "v <= 1.2")" \
-  "1920x1080 + 1280x1024 / one, CPU" "${uneven_vs_one}x" "" ""
+  "two monitors / one, CPU (median)" "${two_vs_one}x" "at most 1.2x" "$(verdict "$two_vs_one" "v <= 1.2")" \
+  "1920x1080 + 1280x1024 / one (median)" "${uneven_vs_one}x" "" ""
 exit 0
